@@ -21,8 +21,13 @@ namespace {
 }  // namespace
 
 ProgramCaptureDestinations::ProgramCaptureDestinations(MessageBoxes& boxes,
-                                                       std::function<QString()> applicationTitle)
-    : FBoxes(boxes), FApplicationTitle(std::move(applicationTitle)) {}
+                                                       std::function<QString()> applicationTitle,
+                                                       std::function<void()> recordStart,
+                                                       std::function<void()> recordStop)
+    : FBoxes(boxes),
+      FApplicationTitle(std::move(applicationTitle)),
+      FRecordStart(std::move(recordStart)),
+      FRecordStop(std::move(recordStop)) {}
 
 void ProgramCaptureDestinations::ToPNGFile(TBitmap& bitmap, const QString& path) {
     BitmapToPNGFile(bitmap, path);
@@ -53,7 +58,7 @@ void ProgramCaptureDestinations::ToFloating(TBitmap& /*bitmap*/, const TRect& /*
     NotAvailable("The floating window");
 }
 void ProgramCaptureDestinations::Upload(TBitmap& /*bitmap*/) { NotAvailable("The upload"); }
-void ProgramCaptureDestinations::RecordStart() { NotAvailable("Screen recording"); }
-void ProgramCaptureDestinations::RecordStop() {}
+void ProgramCaptureDestinations::RecordStart() { FRecordStart(); }
+void ProgramCaptureDestinations::RecordStop() { FRecordStop(); }
 
 }  // namespace dravemo

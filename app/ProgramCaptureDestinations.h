@@ -14,8 +14,10 @@ namespace dravemo {
 // and the windows and services of the other targets.
 class ProgramCaptureDestinations : public CaptureDestinations {
 public:
-    // `applicationTitle` gives the title of the clipboard's failure message.
-    ProgramCaptureDestinations(MessageBoxes& boxes, std::function<QString()> applicationTitle);
+    // `applicationTitle` gives the title of the clipboard's failure message; the recording
+    // requests go to the main window's recording control.
+    ProgramCaptureDestinations(MessageBoxes& boxes, std::function<QString()> applicationTitle,
+                               std::function<void()> recordStart, std::function<void()> recordStop);
 
     void ToPNGFile(TBitmap& bitmap, const QString& path) override;
     void ToJPGFile(TBitmap& bitmap, const QString& path, int quality) override;
@@ -33,6 +35,8 @@ public:
 private:
     MessageBoxes& FBoxes;
     std::function<QString()> FApplicationTitle;
+    std::function<void()> FRecordStart;
+    std::function<void()> FRecordStop;
 };
 
 }  // namespace dravemo

@@ -11,6 +11,7 @@
 #include "output/WebPWriter.h"
 #include "platform/PlatformFactory.h"
 #include "recording/EncoderLocation.h"
+#include "recording/X11GrabCommandLine.h"
 #include "services/Translation.h"
 
 // The capture sound and icons live in a static library: register them explicitly.
@@ -73,6 +74,8 @@ void RunFirstInstance(int& argc, char** argv, const QString& firstArgument) {
     QApplication::setApplicationName(QStringLiteral("Dravemo"));
     DesktopPorts desktop = CreateDesktopPorts();
     StartTranslation(*desktop.Shell);
+    // The encoder grabs this display in full-screen mode.
+    const X11GrabCommandLine encoderCommandLine(qEnvironmentVariable("DISPLAY"));
     ProgramPorts ports{*desktop.Reg,
                        *desktop.Autostart,
                        *desktop.Shell,
@@ -82,9 +85,11 @@ void RunFirstInstance(int& argc, char** argv, const QString& firstArgument) {
                        *desktop.Screen,
                        *desktop.Ocr,
                        *desktop.Keys,
+                       *desktop.Processes,
+                       encoderCommandLine,
                        desktop.MakeTrayIcon,
                        [] { return WebPLibraryAvailable(); },
-                       [] { return !EncoderPath().isEmpty(); },
+                       [] { return EncoderPath(); },
                        [](QString& folder) { return ChooseFolder(folder); }};
     // Listening from the moment the lock is held: a second start or "/uninst" during the
     // start-up message boxes is served inside their loops, by the window being made.

@@ -17,8 +17,11 @@
 #include "platform/TextRecognizer.h"
 #include "platform/TrayIcon.h"
 #include "platform/WindowActivation.h"
+#include "recording/EncoderCommandLine.h"
 
 namespace dravemo {
+
+class ConsoleProcesses;
 
 // The platform services the main window and everything it owns use, handed in by the program
 // entry (the real adapters) or by a test (fakes).
@@ -32,11 +35,15 @@ struct ProgramPorts {
     ScreenSource& Screen;
     TextRecognizer& Ocr;
     HotKeys& Keys;
+    // Child programs (the recording encoder) and the encoder's command line of this platform.
+    ConsoleProcesses& Processes;
+    const EncoderCommandLine& Encoder;
     // Makes the notification-area icon when the start-up sequence reaches it.
     std::function<std::unique_ptr<TrayIcon>()> MakeTrayIcon;
-    // Whether the WebP codec library and the recording encoder can be found.
+    // Whether the WebP codec library can be found.
     std::function<bool()> HasWebPLibrary;
-    std::function<bool()> HasEncoder;
+    // The recording encoder's full path; empty when there is none.
+    std::function<QString()> FindEncoder;
     // Lets the user choose a folder, starting at `folder`; true with the choice in `folder`,
     // false when cancelled.
     std::function<bool(QString& folder)> SelectFolder;

@@ -21,6 +21,7 @@
 #include "capture/TFrmHotKey.h"
 #include "capture/TFrmSize.h"
 #include "platform/AtomicFile.h"
+#include "recording/TRecorder.h"
 #include "services/AutoStart.h"
 #include "services/ServiceAddresses.h"
 #include "services/TConfig.h"
@@ -29,6 +30,11 @@
 namespace dravemo {
 
 TFrmDravemo* FrmDravemo = nullptr;
+
+namespace {
+// How long the end of the session waits for the encoder to finish a recording's file.
+constexpr int kEndSessionRecordingWaitMs = 5000;
+}  // namespace
 
 TFrmDravemo::TFrmDravemo(ProgramPorts& ports, const QString& firstArgument)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -41,6 +47,9 @@ TFrmDravemo::TFrmDravemo(ProgramPorts& ports, const QString& firstArgument)
 
 TFrmDravemo::~TFrmDravemo() {
     if (FrmDravemo == this) FrmDravemo = nullptr;
+    // A recording still running here has no one to wait for it: its encoder is ended.
+    if (FRecorder) FRecorder->Kill();
+    FRecorder.reset();
     // The grabber goes after everything that uses it; owned windows go with the widget.
     FDispatch.reset();
     FSources.reset();
@@ -72,8 +81,9 @@ void TFrmDravemo::FormCreate(const QString& firstArgument) {
             return FFrmArea->GetRect();
         },
         FPorts.Screen, this, FPorts.Activation);
-    FDestinations = std::make_unique<ProgramCaptureDestinations>(FPorts.Boxes,
-                                                                 [this] { return MessageTitle(); });
+    FDestinations = std::make_unique<ProgramCaptureDestinations>(
+        FPorts.Boxes, [this] { return MessageTitle(); }, [this] { RecordStart(); },
+        [this] { RecordStop(); });
     FDispatch = std::make_unique<TCaptureDispatch>(*this, *FSources, *FDestinations);
     FCanClose = false;
 
@@ -85,11 +95,10 @@ void TFrmDravemo::FormCreate(const QString& firstArgument) {
     // The size dialog first: the region frame writes its size into it from its creation on.
     FRegionSettings = std::make_unique<ProgramSettings>(FPorts.Reg);
     FFrmSize = std::make_unique<TFrmSize>(*FRegionSettings);
-    // The stop request joins the hooks with the recording control; until then nothing records.
     FFrmArea =
         std::make_unique<TFrmArea>(*FFrmSize, *FRegionSettings, FPorts.Screen,
                                    TAreaHooks{[this] { return IsRecording(); },
-                                              {},
+                                              [this] { RecordStop(); },
                                               [this] { ChkArea->setCurrentIndex(cmFullScreen); }});
 
     ChkAreaChange();
@@ -173,6 +182,9 @@ void TFrmDravemo::WmUser(uint32_t param) {
 }
 
 int32_t TFrmDravemo::WmQueryEndSession() {
+    // A recording is finished first: an encoder killed with the session leaves an MP4 without
+    // its index, which no player opens.
+    EndRecordingForExit(kEndSessionRecordingWaitMs);
     FCanClose = true;
     close();
     return 1;

@@ -28,6 +28,7 @@ class ProgramSettings;
 class TFrmArea;
 class TFrmSize;
 class TFrmHotKey;
+class TRecorder;
 
 // The main window: the capture mode and save target the user chose with their options, the
 // popup menu with every other setting, the owner of every other window and service object,
@@ -50,8 +51,17 @@ public:
     void Start();
     void HideMainWindow();
     void RestoreMainWindow();
-    // Whether a recording runs.
-    bool IsRecording() const { return false; }
+    // Whether a recorder exists: from the start of a recording until the tick after its end.
+    bool IsRecording() const;
+    // Starts a recording with the chosen options; does nothing without an encoder.
+    void RecordStart();
+    // Asks the running recording to stop; returns at once.
+    void RecordStop();
+    // The 100 ms tick while recording: the elapsed time, and the tidying up after the end.
+    void TmrRecTimer();
+    // At the end of the session: stops the recording, waits at most `waitMs` for the encoder
+    // to finish the file (kills it after that) and leaves the window idle.
+    void EndRecordingForExit(int waitMs);
 
     // Writes one setting at once; errors are swallowed.
     void SaveConfig(const QString& name, int value);
@@ -106,6 +116,11 @@ public:
     QMenu* Menu = nullptr;
     QTimer* TmrColor = nullptr;
     QTimer* TmrRec = nullptr;
+    // The recording card.
+    QWidget* Panel1 = nullptr;
+    QWidget* ShpRec = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* LvlRecTime = nullptr;
     // Menu items read by other parts of the program.
     QAction* ChkMouse = nullptr;
     QAction* ChkAudio = nullptr;
@@ -140,6 +155,9 @@ private:
     void FormCreate(const QString& firstArgument);
     void CreateControls();
     void CreateMenu();
+    void CreateRecordingCard();
+    // Frees the recorder and shows the idle look again.
+    void FinishRecording();
     QComboBox* CreateList(QWidget* parent, const char* name, const QRect& geometry);
     void LoadConfig();
     void TranslateWindows();
@@ -155,6 +173,7 @@ private:
     std::unique_ptr<ProgramCaptureSources> FSources;
     std::unique_ptr<ProgramCaptureDestinations> FDestinations;
     std::unique_ptr<TCaptureDispatch> FDispatch;
+    std::unique_ptr<TRecorder> FRecorder;
     // Independent windows: no owner, freed with the main window (the frame before its dialog).
     std::unique_ptr<ProgramSettings> FRegionSettings;
     std::unique_ptr<TFrmSize> FFrmSize;

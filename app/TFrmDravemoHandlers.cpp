@@ -70,7 +70,7 @@ void TFrmDravemo::ChkSaveToChange() {
             break;
         case stMP4:
             layout(145, nullptr);
-            if (!FPorts.HasEncoder()) {
+            if (FPorts.FindEncoder().isEmpty()) {
                 ChkSaveTo->setCurrentIndex(0);
                 ShowMissingComponent(kEncoderName,
                                      QStringLiteral("?app=dravemo&msg=ffmpegnotfound"));

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <stdexcept>
 
+#include "app/CircleShape.h"
 #include "app/TFrmDravemo.h"
 #include "capture/ListItemDelegate.h"
 #include "services/DesignFont.h"
@@ -121,6 +122,7 @@ void TFrmDravemo::CreateControls() {
     PnlMain->addWidget(Card2);
     Card3 = new QWidget(PnlMain);
     Card3->setObjectName(QStringLiteral("Card3"));
+    CreateRecordingCard();
     PnlMain->addWidget(Card3);
 
     LblCopyright = new QLabel(QStringLiteral("만든이 Ebrun"), this);
@@ -138,11 +140,12 @@ void TFrmDravemo::CreateControls() {
     TmrRec = new QTimer(this);
     TmrRec->setObjectName(QStringLiteral("TmrRec"));
     TmrRec->setInterval(100);
+    connect(TmrRec, &QTimer::timeout, this, [this] { TmrRecTimer(); });
 
     // Right-clicks on the window's free area and labels open the popup menu.
     for (QWidget* w :
          {static_cast<QWidget*>(this), static_cast<QWidget*>(LblArea),
-          static_cast<QWidget*>(LblSaveTo), static_cast<QWidget*>(LblCopyright), Card1, Card2}) {
+          static_cast<QWidget*>(LblSaveTo), static_cast<QWidget*>(LblCopyright), Card1, Card2, ShpRec}) {
         w->installEventFilter(this);
     }
     connect(ChkArea, &QComboBox::activated, this, [this] { ChkAreaChange(); });
@@ -219,6 +222,38 @@ QAction* TFrmDravemo::MenuItem(const QString& name) const {
     QAction* item = Menu->findChild<QAction*>(name);
     if (!item) throw std::logic_error("The main menu has no item " + name.toStdString() + ".");
     return item;
+}
+
+void TFrmDravemo::CreateRecordingCard() {
+    // A white panel with a red disc, "녹화중" in bold yellow and the elapsed time in white.
+    Panel1 = new QWidget(Card3);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(0, 0, 145, 96);
+    Panel1->setAutoFillBackground(true);
+    QPalette white = Panel1->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    Panel1->setPalette(white);
+    ShpRec = new CircleShape(QColor(255, 0, 0), Panel1);
+    ShpRec->setObjectName(QStringLiteral("ShpRec"));
+    ShpRec->setGeometry(0, 8, 145, 81);
+    const auto centredLabel = [this](const char* name, const QString& text, const QRect& geometry,
+                                      const QColor& colour, bool bold) {
+        auto* label = new QLabel(text, ShpRec);
+        label->setObjectName(QString::fromLatin1(name));
+        // The labels lie on the disc: their design position is relative to the panel.
+        label->setGeometry(geometry.translated(-ShpRec->x(), -ShpRec->y()));
+        label->setAlignment(Qt::AlignCenter);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        label->setPalette(palette);
+        QFont font = label->font();
+        font.setBold(bold);
+        label->setFont(font);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return label;
+    };
+    Label1 = centredLabel("Label1", QStringLiteral("녹화중"), {24, 30, 97, 15}, QColor(255, 255, 0), true);
+    LvlRecTime = centredLabel("LvlRecTime", QStringLiteral("00:00:00.00"), {24, 51, 97, 15}, Qt::white, false);
 }
 
 }  // namespace dravemo

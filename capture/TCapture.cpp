@@ -79,7 +79,7 @@ void TCapture::CaptureRect(TBitmap& bitmap, const TRect& rect, bool onScreen) {
 void TCapture::Capture(TBitmap& bitmap, TWindowId window, TRect& rect) {
     if (window == TWindowId{0}) {
         // A monitor is part of the screen: its grab covers every pixel.
-        rect = MonitorAt(FScreen.Monitors(), CursorPos());
+        rect = CursorMonitor();
         CaptureRect(bitmap, rect, true);
         return;
     }

@@ -46,6 +46,8 @@ public:
     // The innermost window under the screen point.
     TWindowId WindowFromPoint(TPoint point) { return FScreen.WindowAt({point.X, point.Y}); }
     TPoint CursorPos();
+    // The monitor under the cursor, else the one nearest to it.
+    TRect CursorMonitor() { return MonitorAt(FScreen.Monitors(), CursorPos()); }
     // The colour of a screen pixel as 0x00BBGGRR; nullopt outside the screen.
     std::optional<uint32_t> PixelAt(TPoint point);
 

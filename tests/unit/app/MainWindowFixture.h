@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 
 #include "app/TFrmDravemo.h"
@@ -17,7 +19,9 @@
 #include "platform/fake/FakeTextRecognizer.h"
 #include "platform/fake/FakeTrayIcon.h"
 #include "platform/fake/FakeWindowActivation.h"
+#include "platform/linux/PosixConsoleProcesses.h"
 #include "platform/linux/RegistryFile.h"
+#include "recording/X11GrabCommandLine.h"
 #include "services/Translation.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
@@ -57,6 +61,18 @@ protected:
     void Store(const QString& name, const RegValue& value) {
         registry.Write(QStringLiteral("Software\\Orvantel\\Dravemo"), name, value);
     }
+    // Runs the event loop until `condition` holds or the time-out passes; its last value.
+    template <typename F>
+    bool ProcessEventsUntil(F condition, int waitMs = 5000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition()) {
+            if (clock.elapsed() > waitMs) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        return true;
+    }
     // Runs the event loop until quit() or the time-out; true when the program asked to quit.
     bool QuitRequested(int waitMs = 2000) {
         QTimer timeout;
@@ -78,7 +94,10 @@ protected:
     FakeHotKeys hotkeys;
     FakeTrayIcon* tray = nullptr;
     bool webp = true;
-    bool encoder = true;
+    // Recordings run a stand-in for the encoder as a real child process.
+    PosixConsoleProcesses processes;
+    X11GrabCommandLine encoderCommandLine{QStringLiteral(":0")};
+    QString encoder = QStringLiteral(DRAVEMO_FAKE_ENCODER);
     QString chosenFolder;
     ProgramPorts ports{registry,
                        autostart,
@@ -89,6 +108,8 @@ protected:
                        screen,
                        ocr,
                        hotkeys,
+                       processes,
+                       encoderCommandLine,
                        [this] {
                            auto icon = std::make_unique<FakeTrayIcon>();
                            tray = icon.get();

@@ -87,7 +87,7 @@ TEST_F(Handlers, WebPWithoutTheLibraryFallsBackToPngAlsoAfterARestart) {
 }
 
 TEST_F(Handlers, RecordingWithoutTheEncoderAndTextWithoutRecognitionFallBack) {
-    encoder = false;
+    encoder.clear();
     auto w = Create();
     Choose(w->ChkSaveTo, 5);
     ASSERT_EQ(boxes.Boxes.size(), 1u);

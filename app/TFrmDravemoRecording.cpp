@@ -1,0 +1,106 @@
+// Dravemo - a desktop screen-capture tool.
+// SPDX-License-Identifier: MIT
+// The main window's recording control: starting the recorder with the user's options, the
+// recording look, the elapsed time and tidying up once the encoder has ended.
+#include <QElapsedTimer>
+#include <QEventLoop>
+
+#include "app/TFrmDravemo.h"
+#include "capture/TFrmArea.h"
+#include "recording/RecordLimit.h"
+#include "recording/TRecorder.h"
+
+namespace dravemo {
+
+namespace {
+// What the time labels show while no recording runs.
+const QString kIdleTime = QStringLiteral("00:00:00");
+}  // namespace
+
+bool TFrmDravemo::IsRecording() const { return FRecorder != nullptr; }
+
+void TFrmDravemo::RecordStart() {
+    const QString encoder = FPorts.FindEncoder();
+    // A missing encoder was reported when the target was chosen; the request does nothing.
+    if (encoder.isEmpty()) return;
+    FStatus() = csRecordingStarting;
+    ChkArea->setEnabled(false);
+    PnlMain->setCurrentIndex(2);
+    if (FFrmArea) FFrmArea->RecordingStarted();
+
+    FRecorder = std::make_unique<TRecorder>(FPorts.Processes, FPorts.Boxes, *FCapture, FPorts.Encoder);
+    FRecorder->Audio = ChkAudio->isChecked();
+    FRecorder->Mouse = ChkMouse->isChecked();
+    FRecorder->Logging = ChkLog->isChecked();
+    FRecorder->FFMpeg = encoder;
+    FRecorder->LogFolder = SavePath;
+    FRecorder->Limit = RecordLimit([this](const QString& item) { return MenuItem(item)->isChecked(); });
+    try {
+        FRecorder->Output = NewFilename(QStringLiteral("mp4"));
+        if (SelectedMode() == cmRegion) {
+            FRecorder->Start(*FCapture, [this] { return FFrmArea->GetRect(); });
+        } else {
+            FRecorder->Start();
+        }
+    } catch (...) {
+        // Nothing runs: back to idle at once, then the error is reported as every capture's.
+        FinishRecording();
+        throw;
+    }
+    TmrRec->start();
+    FStatus() = csBusy;
+}
+
+void TFrmDravemo::RecordStop() {
+    if (FRecorder) FRecorder->Stop();
+}
+
+void TFrmDravemo::TmrRecTimer() {
+    if (!FRecorder) {
+        TmrRec->stop();
+        return;
+    }
+    if (FRecorder->IsRunning()) {
+        const QString shown = FRecorder->RecTime().left(8);
+        LvlRecTime->setText(shown);
+        if (FFrmArea) FFrmArea->ShowRecordingTime(shown);
+        return;
+    }
+    FinishRecording();
+}
+
+void TFrmDravemo::FinishRecording() {
+    TmrRec->stop();
+    FRecorder.reset();
+    ChkArea->setEnabled(true);
+    PnlMain->setCurrentIndex(0);
+    LvlRecTime->setText(kIdleTime);
+    if (FFrmArea) FFrmArea->RecordingEnded();
+    FStatus() = csIdle;
+}
+
+void TFrmDravemo::EndRecordingForExit(int waitMs) {
+    if (!FRecorder) return;
+    // The encoder finishes the file (its index) after "q"; a session that ends cannot wait
+    // for ever, so after the wait it is killed and the file is what it wrote so far.
+    QEventLoop loop;
+    FRecorder->OnEnded = [&loop] { loop.quit(); };
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (FRecorder->IsRunning()) {
+        FRecorder->Stop();
+        limit.start(waitMs);
+        loop.exec();
+    }
+    if (FRecorder->IsRunning()) {
+        FRecorder->Kill();
+        // The kill's end handling follows within the runner's own wait for the child.
+        limit.start(2000);
+        loop.exec();
+    }
+    FRecorder->OnEnded = nullptr;
+    FinishRecording();
+}
+
+}  // namespace dravemo

@@ -1,0 +1,172 @@
+// Dravemo - a desktop screen-capture tool.
+// SPDX-License-Identifier: MIT
+#include "recording/TRecorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+
+#include "platform/ConsoleProcesses.h"
+#include "platform/MessageBoxes.h"
+#include "recording/CollectOutput.h"
+#include "recording/ConsoleRunner.h"
+#include "recording/FrameFeeder.h"
+#include "recording/EvenFrameLength.h"
+#include "services/TextBetween.h"
+
+namespace dravemo {
+
+namespace {
+
+// The encoder's progress marker: the elapsed time follows it up to the next space.
+const QString kTimeMarker = QStringLiteral("time=");
+// How often the region's frame is copied; the encoder is fed at its own 30 frames a second.
+constexpr int kFrameCopyMs = 30;
+// The pipe that carries the frames holds about a quarter of a 1280 x 720 frame.
+constexpr size_t kFramePipeBytes = size_t{1} << 20;
+// The sound source listing ends at once; a stuck one must not freeze the window.
+constexpr std::chrono::milliseconds kDeviceListLimit{5000};
+
+}  // namespace
+
+TRecorder::TRecorder(ConsoleProcesses& processes, MessageBoxes& boxes, TCapture& capture,
+                     const EncoderCommandLine& commandLine)
+    : FProcesses(processes), FBoxes(boxes), FScreenCapture(capture), FBuilder(commandLine) {
+    FTimer.setInterval(kFrameCopyMs);
+    FTimer.setTimerType(Qt::PreciseTimer);
+    connect(&FTimer, &QTimer::timeout, this, [this] { CopyFrame(); });
+}
+
+TRecorder::~TRecorder() {
+    FTimer.stop();
+    // The encoder goes first: a feeder blocked on its full pipe then fails and stops.
+    FCMD.reset();
+    FFeeder.reset();
+}
+
+void TRecorder::Start(TCapture& capture, TFuncOfRect rect) {
+    FIsRunning = true;
+    FCapture = &capture;
+    FCapture->SetShowCursor(Mouse);
+    FRect = std::move(rect);
+    // The encoder's 4:2:0 output needs even sides.
+    const TRect first = FRect();
+    const int width = EvenFrameLength(first.Right - first.Left);
+    const TRect second = FRect();
+    const int height = EvenFrameLength(second.Bottom - second.Top);
+    FFrame = TBitmap(width, height);
+    FTimer.start();
+    Start();
+}
+
+void TRecorder::Start() {
+    FRecTime = QStringLiteral("00:00:00.00");
+    FIsRunning = true;
+    try {
+        Launch();
+    } catch (...) {
+        // Whatever failed, nothing is left running but a runner that did start.
+        FTimer.stop();
+        if (FFeeder) FFeeder->Stop();
+        FIsRunning = FCMD && FCMD->IsRunning();
+        throw;
+    }
+}
+
+void TRecorder::Launch() {
+
+    RecordingRequest request;
+    request.Mouse = Mouse;
+    request.Limit = Limit;
+    request.Output = Output;
+    if (FRect) {
+        request.Region = true;
+        request.Area = TRect{0, 0, FFrame.Width(), FFrame.Height()};
+    } else {
+        request.Area = FScreenCapture.CursorMonitor();
+    }
+    if (Audio) {
+        FDriver = GetDriver();
+        request.AudioDevice = FDriver;
+    }
+
+    FCMD = std::make_unique<TConsoleRunner>(FProcesses, FBoxes);
+    FCMD->OnNewLine = [this](TConsoleRunner&, const QString& line, TOutputType) { Progress(line); };
+    FCMD->OnTerminated = [this](TConsoleRunner&) { Ended(); };
+    FCommandLine = u'"' + FFMpeg + QStringLiteral("\" ") + FBuilder.Arguments(request);
+    FCMD->SetCommandLine(FCommandLine);
+    if (request.Region) {
+        // The frames reach the encoder through a pipe it reads as its input file.
+        Pipe pipe = FProcesses.CreatePipe(kFramePipeBytes);
+        std::vector<std::unique_ptr<PipeReader>> inputs;
+        inputs.push_back(std::move(pipe.Reader));
+        FCMD->SetChildInputs(std::move(inputs));
+        std::shared_ptr<PipeWriter> writer = std::move(pipe.Writer);
+        FFeeder = std::make_unique<FrameFeeder>(
+            FFrame.Width(), FFrame.Height(),
+            [writer](const uint8_t* data, size_t size) { return writer->Write(data, size); });
+        CopyFrame();
+        FFeeder->Start();
+    }
+    FCMD->Execute();
+}
+
+void TRecorder::Stop() {
+    if (FCMD && FCMD->IsRunning()) FCMD->SendLine(QStringLiteral("q"), false);
+    FTimer.stop();
+}
+
+void TRecorder::Kill() {
+    FTimer.stop();
+    if (FCMD && FCMD->IsRunning()) FCMD->Stop();
+}
+
+QString TRecorder::GetDriver() {
+    const QString listing = CollectOutput(
+        FProcesses, u'"' + FFMpeg + QStringLiteral("\" ") + FBuilder.DeviceListArguments(),
+        kDeviceListLimit);
+    return FBuilder.AudioDeviceFrom(listing);
+}
+
+void TRecorder::CopyFrame() {
+    if (!FCapture || !FRect || !FFeeder) return;
+    try {
+        FCapture->CaptureToCanvas(FFrame, FRect());
+        FFeeder->Publish(FFrame);
+    } catch (const std::exception& error) {
+        // A failed grab repeats the last frame; the recording goes on.
+        std::fprintf(stderr, "dravemo: a frame could not be copied: %s\n", error.what());
+    }
+}
+
+void TRecorder::Progress(const QString& line) {
+    const QString time = TextBetween(line, kTimeMarker, QStringLiteral(" "), false);
+    if (!time.isEmpty()) FRecTime = time;
+    if (Logging) AppendToLog(line);
+}
+
+void TRecorder::AppendToLog(const QString& line) {
+    const QString folder = LogFolder.isEmpty() ? QStringLiteral(".") : LogFolder;
+    QDir().mkpath(folder);
+    QFile log(QDir(folder).filePath(QStringLiteral("ffmpeg.log")));
+    // One line per progress report, so that the log reads as the encoder printed it.
+    const QByteArray text = line.toUtf8() + '\n';
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append) || log.write(text) != text.size()) {
+        // A log that cannot be written must not end the recording; say so once.
+        if (!FLogFailed) {
+            std::fprintf(stderr, "dravemo: cannot write the encoder log %s: %s\n",
+                         qPrintable(log.fileName()), qPrintable(log.errorString()));
+        }
+        FLogFailed = true;
+    }
+}
+
+void TRecorder::Ended() {
+    FTimer.stop();
+    // The encoder has gone: the feeder's pending write fails at once and it stops.
+    if (FFeeder) FFeeder->Stop();
+    FIsRunning = false;
+    if (OnEnded) OnEnded();
+}
+
+}  // namespace dravemo

@@ -1,0 +1,178 @@
+// Dravemo - a desktop screen-capture tool.
+// SPDX-License-Identifier: MIT
+// The main window's recording control over a stand-in encoder run as a real child process:
+// the recording look, the elapsed time, the stop, the tidying up and the refusals.
+#include <QFile>
+#include <QRegularExpression>
+#include <csignal>
+#include <fstream>
+
+#include "capture/TFrmArea.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/unit/app/MainWindowFixture.h"
+
+namespace dravemo::test {
+namespace {
+
+class Recording : public MainWindowFixture {
+protected:
+    Recording() {
+        Store("saveto", RegValue::Dword(5));
+        Store("path", RegValue::String(QString::fromStdString(home.Str())));
+    }
+    // Runs the event loop until the window is idle again.
+    bool BackToIdle(TFrmDravemo& w) {
+        return ProcessEventsUntil([&w] { return !w.IsRecording() && w.FStatus() == 0; });
+    }
+    // The arguments the stand-in encoder was started with, one line per run.
+    QStringList Runs() const {
+        QFile file(QString::fromStdString(argsFile.string()));
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    std::filesystem::path argsFile = home / "encoder-args.txt";
+    ScopedEnv args{"FAKE_ENCODER_ARGS", argsFile.string()};
+};
+
+TEST_F(Recording, FullScreenShowsTheRecordingCardFollowsTheTimeAndStopsOnTheNextRequest) {
+    auto w = Create();
+    w->ChkArea->setCurrentIndex(0);
+    w->Start();
+    ASSERT_TRUE(w->IsRecording());
+    EXPECT_EQ(w->FStatus(), 1);
+    EXPECT_EQ(w->PnlMain->currentIndex(), 2);
+    EXPECT_FALSE(w->ChkArea->isEnabled());
+    EXPECT_TRUE(w->TmrRec->isActive());
+    // The card shows hh:mm:ss of the encoder's progress lines.
+    EXPECT_TRUE(ProcessEventsUntil([&] { return w->LvlRecTime->text() == "00:00:01"; }))
+        << w->LvlRecTime->text().toStdString();
+
+    w->Start();
+    ASSERT_TRUE(BackToIdle(*w));
+    EXPECT_EQ(w->PnlMain->currentIndex(), 0);
+    EXPECT_TRUE(w->ChkArea->isEnabled());
+    EXPECT_FALSE(w->TmrRec->isActive());
+    EXPECT_EQ(w->LvlRecTime->text(), "00:00:00");
+    EXPECT_TRUE(std::filesystem::exists(home / "D-001.mp4"));
+
+    // Each recording gets its own file name; the monitor and the output are on the line.
+    w->Start();
+    w->Start();
+    ASSERT_TRUE(BackToIdle(*w));
+    EXPECT_TRUE(std::filesystem::exists(home / "D-002.mp4"));
+    const QStringList runs = Runs();
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_TRUE(runs[0].contains("-f x11grab -framerate 30 -video_size 800x600")) << runs[0].toStdString();
+    EXPECT_TRUE(runs[1].endsWith(QString::fromStdString((home / "D-002.mp4").string())));
+}
+
+TEST_F(Recording, WithoutTheEncoderTheRequestDoesNothing) {
+    encoder.clear();
+    auto w = Create();
+    w->ChkArea->setCurrentIndex(0);
+    w->Start();
+    EXPECT_FALSE(w->IsRecording());
+    EXPECT_EQ(w->FStatus(), 0);
+    EXPECT_EQ(w->PnlMain->currentIndex(), 0);
+    EXPECT_TRUE(w->ChkArea->isEnabled());
+}
+
+TEST_F(Recording, OptionsOfTheMenuReachTheEncoder) {
+    auto w = Create();
+    w->ChkArea->setCurrentIndex(0);
+    w->ChkAudio->setChecked(true);
+    w->ChkMouse->setChecked(false);
+    w->ChkRecLimit0Click(w->MenuItem(QStringLiteral("ChkRecLimit30")));
+    w->Start();
+    w->Start();
+    ASSERT_TRUE(BackToIdle(*w));
+    const QStringList runs = Runs();
+    ASSERT_EQ(runs.size(), 2) << runs.join(u'\n').toStdString();
+    EXPECT_TRUE(runs[0].contains("-sources pulse")) << runs[0].toStdString();
+    const QString& line = runs[1];
+    EXPECT_TRUE(line.contains("-f pulse -i fake.monitor")) << line.toStdString();
+    EXPECT_TRUE(line.contains("-c:a aac -ac 2 -b:a 128k")) << line.toStdString();
+    EXPECT_TRUE(line.contains("-draw_mouse 0")) << line.toStdString();
+    EXPECT_TRUE(line.contains("-t 1800")) << line.toStdString();
+}
+
+TEST_F(Recording, TheLogHoldsTheEncodersLinesOneALine) {
+    auto w = Create();
+    w->ChkArea->setCurrentIndex(0);
+    w->ChkLog->setChecked(true);
+    w->Start();
+    // A few progress lines, ten a second.
+    ProcessEventsUntil([] { return false; }, 400);
+    w->Start();
+    ASSERT_TRUE(BackToIdle(*w));
+    std::ifstream log(home / "ffmpeg.log");
+    std::string line;
+    int lines = 0;
+    while (std::getline(log, line)) {
+        EXPECT_NE(line.find("time="), std::string::npos) << line;
+        EXPECT_EQ(line.find('\r'), std::string::npos);
+        ++lines;
+    }
+    EXPECT_GE(lines, 3);
+}
+
+TEST_F(Recording, TheRegionFrameShowsTheRecordingAndClosingItStops) {
+    Store("area", RegValue::Dword(1));
+    auto w = Create();
+    TFrmArea* frame = w->FrmArea();
+    ASSERT_NE(frame, nullptr);
+    w->Start();
+    ASSERT_TRUE(w->IsRecording());
+    EXPECT_TRUE(frame->LvlRecTime->font().bold());
+    EXPECT_EQ(frame->LvlRecTime->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return frame->LvlRecTime->text() == "[REC] 00:00:01"; }))
+        << frame->LvlRecTime->text().toStdString();
+    // The frames go to descriptor 3, whose size the command line gives.
+    const QStringList runs = Runs();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_TRUE(runs[0].contains("-f rawvideo -pix_fmt bgra")) << runs[0].toStdString();
+    EXPECT_TRUE(runs[0].contains("-i /dev/fd/3")) << runs[0].toStdString();
+
+    frame->close();
+    ASSERT_TRUE(BackToIdle(*w));
+    EXPECT_FALSE(frame->LvlRecTime->font().bold());
+    EXPECT_EQ(frame->LvlRecTime->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+    EXPECT_EQ(frame->LvlRecTime->text(), "[REC] 00:00:00");
+}
+
+TEST_F(Recording, QuittingIsRefusedWhileRecordingAndTheSessionEndFinishesTheFileFirst) {
+    auto w = Create();
+    w->ChkArea->setCurrentIndex(0);
+    w->Start();
+    ASSERT_TRUE(w->IsRecording());
+    boxes.Answer = mb::IDYES;
+    w->MenuItem("N10")->trigger();
+    EXPECT_FALSE(QuitRequested(300));
+    EXPECT_TRUE(w->IsRecording());
+    ASSERT_FALSE(boxes.Boxes.empty());
+    EXPECT_EQ(boxes.Boxes.back().Text, QStringLiteral("녹화중입니다."));
+
+    w->WmQueryEndSession();
+    EXPECT_FALSE(w->IsRecording());
+    EXPECT_TRUE(std::filesystem::exists(home / "D-001.mp4")) << "the encoder was asked to finish";
+    EXPECT_TRUE(w->Quitting());
+}
+
+TEST_F(Recording, AnEncoderThatDiesEndsTheRecordingByItself) {
+    auto w = Create();
+    w->ChkArea->setCurrentIndex(0);
+    w->Start();
+    ASSERT_TRUE(w->IsRecording());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return w->LvlRecTime->text() != "00:00:00.00"; }));
+    std::ifstream pidFile(argsFile.string() + ".pid");
+    pid_t pid = 0;
+    ASSERT_TRUE(pidFile >> pid);
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    ASSERT_TRUE(BackToIdle(*w));
+    EXPECT_EQ(w->PnlMain->currentIndex(), 0);
+    EXPECT_EQ(w->LvlRecTime->text(), "00:00:00");
+}
+
+}  // namespace
+}  // namespace dravemo::test

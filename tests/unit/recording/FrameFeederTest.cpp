@@ -1,0 +1,144 @@
+// Dravemo - a desktop screen-capture tool.
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "recording/FrameFeeder.h"
+
+namespace dravemo {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A clock the test moves by hand.
+class HandClock : public PacingClock {
+public:
+    Clock::time_point Now() const override { return FNow; }
+    void Advance(std::chrono::nanoseconds by) { FNow += by; }
+
+private:
+    Clock::time_point FNow = Clock::time_point{} + 1h;
+};
+
+// Remembers the first pixel's blue byte of every frame written.
+struct FrameLog {
+    std::vector<uint8_t> Marks;
+    size_t Size = 0;
+    bool Open = true;
+    FrameFeeder::Sink Sink() {
+        return [this](const uint8_t* data, size_t size) {
+            if (!Open) return false;
+            Marks.push_back(data[0]);
+            Size = size;
+            return true;
+        };
+    }
+};
+
+TBitmap Marked(int width, int height, uint8_t mark) {
+    TBitmap frame(width, height);
+    frame.ScanLine(0)[0] = mark;
+    return frame;
+}
+
+TEST(FrameFeeder, WritesOneFramePerThirtiethOfASecondOfTheClock) {
+    HandClock clock;
+    FrameLog log;
+    FrameFeeder feeder(6, 4, log.Sink(), clock);
+    TBitmap frame = Marked(6, 4, 1);
+    feeder.Publish(frame);
+    feeder.WriteDueFrames();  // frame 0 at the start
+    EXPECT_EQ(log.Marks, std::vector<uint8_t>{1});
+    EXPECT_EQ(log.Size, 6u * 4u * 4u);
+
+    // Early: nothing is due yet, and the next frame is due a thirtieth after the start.
+    clock.Advance(20ms);
+    const auto next = feeder.WriteDueFrames();
+    EXPECT_EQ(log.Marks.size(), 1u);
+    EXPECT_EQ(next - (clock.Now() - 20ms), std::chrono::nanoseconds(33'333'333));
+
+    // Ten seconds in: frames 0 to 300, however the steps fell.
+    for (int step = 0; step < 100; ++step) {
+        clock.Advance(99'800us);
+        feeder.WriteDueFrames();
+    }
+    EXPECT_EQ(feeder.FramesWritten(), 301);
+    EXPECT_EQ(static_cast<int64_t>(log.Marks.size()), feeder.FramesWritten());
+}
+
+TEST(FrameFeeder, ASlowGrabRepeatsTheLastFrameAndANewOneIsWrittenNext) {
+    HandClock clock;
+    FrameLog log;
+    FrameFeeder feeder(2, 2, log.Sink(), clock);
+    TBitmap frame = Marked(2, 2, 7);
+    feeder.Publish(frame);
+    feeder.WriteDueFrames();
+    // 100 ms without a new frame: frames 1 to 3 repeat the last one.
+    clock.Advance(100ms);
+    feeder.WriteDueFrames();
+    EXPECT_EQ(log.Marks, (std::vector<uint8_t>{7, 7, 7, 7}));
+    EXPECT_EQ(feeder.RepeatedFrames(), 3);
+
+    // Two frames published between ticks: only the newest is written.
+    TBitmap older = Marked(2, 2, 8);
+    feeder.Publish(older);
+    TBitmap newer = Marked(2, 2, 9);
+    feeder.Publish(newer);
+    clock.Advance(34ms);
+    feeder.WriteDueFrames();
+    EXPECT_EQ(log.Marks.back(), 9);
+    EXPECT_EQ(log.Marks.size(), 5u);
+    EXPECT_EQ(feeder.RepeatedFrames(), 3);
+}
+
+TEST(FrameFeeder, PublishSwapsBuffersAndRefusesAFrameOfAnotherSize) {
+    HandClock clock;
+    FrameLog log;
+    FrameFeeder feeder(4, 2, log.Sink(), clock);
+    TBitmap frame = Marked(4, 2, 5);
+    const uint8_t* pixels = frame.Bits();
+    feeder.Publish(frame);
+    EXPECT_NE(frame.Bits(), pixels);  // handed over without a copy
+    EXPECT_EQ(frame.Width(), 4);
+
+    TBitmap wrong = Marked(3, 2, 6);
+    feeder.Publish(wrong);
+    feeder.WriteDueFrames();
+    EXPECT_EQ(log.Marks, std::vector<uint8_t>{5});
+}
+
+TEST(FrameFeeder, AReaderThatHasGoneEndsTheFeed) {
+    HandClock clock;
+    FrameLog log;
+    FrameFeeder feeder(2, 2, log.Sink(), clock);
+    feeder.WriteDueFrames();
+    log.Open = false;
+    clock.Advance(1s);
+    feeder.WriteDueFrames();
+    EXPECT_TRUE(feeder.SinkClosed());
+    EXPECT_EQ(feeder.FramesWritten(), 1);
+    clock.Advance(1s);
+    feeder.WriteDueFrames();
+    EXPECT_EQ(log.Marks.size(), 1u);
+}
+
+TEST(FrameFeeder, ItsThreadKeepsBehindTheSteadyClockAndStopsWriting) {
+    std::atomic<int> written{0};
+    FrameFeeder feeder(2, 2, [&](const uint8_t*, size_t) { return ++written, true; });
+    const auto start = std::chrono::steady_clock::now();
+    feeder.Start();
+    std::this_thread::sleep_for(500ms);
+    feeder.Stop();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const int after = written;
+    // It wrote frames, and never ran ahead of the clock.
+    EXPECT_GE(after, 5);
+    EXPECT_LE(after, seconds * 30 + 1);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(written, after);
+}
+
+}  // namespace
+}  // namespace dravemo
