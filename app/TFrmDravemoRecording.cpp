@@ -35,6 +35,15 @@ void TFrmDravemo::RecordStart() {
     FRecorder->FFMpeg = encoder;
     FRecorder->LogFolder = SavePath;
     FRecorder->Limit = RecordLimit([this](const QString& item) { return MenuItem(item)->isChecked(); });
+    // Back to idle as soon as the encoder has gone, after the recorder's own end handling.
+    FRecorder->OnEnded = [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (FRecorder && !FRecorder->IsRunning()) FinishRecording();
+            },
+            Qt::QueuedConnection);
+    };
     try {
         FRecorder->Output = NewFilename(QStringLiteral("mp4"));
         if (SelectedMode() == cmRegion) {
@@ -81,6 +90,7 @@ void TFrmDravemo::FinishRecording() {
 
 void TFrmDravemo::EndRecordingForExit(int waitMs) {
     if (!FRecorder) return;
+    TmrRec->stop();
     // The encoder finishes the file (its index) after "q"; a session that ends cannot wait
     // for ever, so after the wait it is killed and the file is what it wrote so far.
     QEventLoop loop;
@@ -88,18 +98,18 @@ void TFrmDravemo::EndRecordingForExit(int waitMs) {
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    if (FRecorder->IsRunning()) {
+    if (FRecorder && FRecorder->IsRunning()) {
         FRecorder->Stop();
         limit.start(waitMs);
         loop.exec();
     }
-    if (FRecorder->IsRunning()) {
+    if (FRecorder && FRecorder->IsRunning()) {
         FRecorder->Kill();
         // The kill's end handling follows within the runner's own wait for the child.
         limit.start(2000);
         loop.exec();
     }
-    FRecorder->OnEnded = nullptr;
+    if (FRecorder) FRecorder->OnEnded = nullptr;
     FinishRecording();
 }
 

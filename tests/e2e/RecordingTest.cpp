@@ -1,0 +1,271 @@
+// Dravemo - a desktop screen-capture tool.
+// SPDX-License-Identifier: MIT
+// Recording with the real program and the real encoder: the capture key starts and stops an
+// MP4 of the full screen or of the region frame, with sound from the sound server, and neither
+// a dying encoder nor the end of the session loses the recording.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "platform/linux/XcbScreenSource.h"
+#include "tests/e2e/DravemoSession.h"
+#include "tests/e2e/ScreenChecks.h"
+
+namespace dravemo::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// What ffprobe reports of a video file: "video.codec_name", "audio.codec_name",
+// "video.nb_read_frames", "format.duration" and the like; empty when it cannot read the file.
+std::map<std::string, std::string> Probe(const std::filesystem::path& file,
+                                         const ChildProcess::Env& env) {
+    const RunResult probe =
+        test::Run({"ffprobe", "-v", "error", "-count_frames", "-show_entries",
+             "stream=codec_type,codec_name,pix_fmt,width,height,nb_read_frames:format=duration",
+             "-of", "flat", file.string()},
+            env, 60s);
+    std::map<std::string, std::string> fields;
+    if (probe.Exit != 0) return fields;
+    std::istringstream lines(probe.Output);
+    std::string line;
+    std::map<std::string, std::string> typeOfStream;
+    std::vector<std::pair<std::string, std::string>> raw;
+    while (std::getline(lines, line)) {
+        // streams.stream.0.codec_name="h264"  or  format.duration="4.000000"
+        const auto equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        std::string key = line.substr(0, equals);
+        std::string value = line.substr(equals + 1);
+        if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
+        raw.emplace_back(key, value);
+        if (key.ends_with(".codec_type")) typeOfStream[key.substr(0, key.rfind('.'))] = value;
+    }
+    for (const auto& [key, value] : raw) {
+        const std::string stream = key.substr(0, key.rfind('.'));
+        const std::string name = key.substr(key.rfind('.') + 1);
+        if (typeOfStream.contains(stream))
+            fields[typeOfStream[stream] + "." + name] = value;
+        else
+            fields[key] = value;
+    }
+    return fields;
+}
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+class Recording : public ::testing::Test {
+protected:
+    void Settings(const std::string& lines) {
+        session.WriteSettings("\"saveto\"=dword:00000005\r\n\"mouse\"=dword:00000000\r\n" + lines);
+    }
+    // Starts the program with its main window shown.
+    std::string StartShown() {
+        dravemo = session.Start();
+        EXPECT_TRUE(session.WaitForInstance());
+        std::vector<std::string> windows;
+        EXPECT_TRUE(WaitUntil([&] { return !(windows = session.VisibleWindows()).empty(); }));
+        return windows.empty() ? std::string() : windows.front();
+    }
+    void Key(const std::string& key) { test::Run({"xdotool", "key", key}, session.Env()); }
+    // The process id of the encoder the program runs, or 0.
+    pid_t Encoder() const {
+        const RunResult found = test::Run({"pgrep", "-P", std::to_string(dravemo->Pid()), "ffmpeg"});
+        return found.Exit == 0 ? static_cast<pid_t>(std::stol(found.Output)) : 0;
+    }
+    // Pixels of the recording card's red disc inside the main window, read straight from the
+    // X server so that the wait for a change is short.
+    int RedPixels(const std::string& window) {
+        const Geometry g = WindowGeometry(window, session.Env());
+        if (g.Width <= 0 || g.Height <= 0) return 0;
+        if (!screen) screen = std::make_unique<XcbScreenSource>(XcbScreenOptions{.Display = session.display.Name()});
+        std::vector<uint8_t> pixels(static_cast<size_t>(g.Width) * g.Height * 4);
+        screen->CopyArea({g.X, g.Y}, PixelBuffer{pixels.data(), g.Width, g.Height, g.Width * 4});
+        int red = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            if (pixels[i + 2] > 200 && pixels[i + 1] < 60 && pixels[i] < 60) ++red;
+        return red;
+    }
+    std::filesystem::path OnlyVideo() {
+        const auto files = FilesIn(session.Desktop());
+        EXPECT_EQ(files, std::vector<std::string>{"D-001.mp4"});
+        return session.Desktop() / "D-001.mp4";
+    }
+
+    DravemoSession session;
+    std::unique_ptr<ChildProcess> dravemo;
+    std::unique_ptr<XcbScreenSource> screen;
+};
+
+TEST_F(Recording, FullScreenFromPrintToPrintIsAnEvenH264VideoOfThatLength) {
+    Settings("\"area\"=dword:00000000\r\n");
+    const std::string window = StartShown();
+    ASSERT_FALSE(window.empty());
+    EXPECT_EQ(RedPixels(window), 0);
+
+    Key("Print");
+    ASSERT_TRUE(WaitUntil([&] { return Encoder() != 0; }));
+    const auto started = Clock::now();
+    EXPECT_TRUE(WaitUntil([&] { return RedPixels(window) > 100; })) << "no recording card";
+    std::this_thread::sleep_until(started + 4s);
+    Key("Print");
+    const auto stopped = Clock::now();
+    ASSERT_TRUE(WaitUntil([&] { return RedPixels(window) == 0; }, 10s)) << "still recording";
+    std::printf("[ figures  ] back on the save-target card %.0f ms after the second Print\n",
+                Seconds(Clock::now() - stopped) * 1000);
+    EXPECT_EQ(Encoder(), 0);
+
+    const auto video = Probe(OnlyVideo(), session.Env());
+    EXPECT_EQ(video.at("video.codec_name"), "h264");
+    EXPECT_EQ(video.at("video.pix_fmt"), "yuv420p");
+    EXPECT_EQ(video.at("video.width"), "1280");
+    EXPECT_EQ(video.at("video.height"), "800");
+    EXPECT_FALSE(video.contains("audio.codec_name"));
+    std::printf("[ figures  ] full-screen video %s s for 4 s between the Prints\n",
+                video.at("format.duration").c_str());
+    EXPECT_NEAR(std::stod(video.at("format.duration")), 4.0, 0.5);
+}
+
+TEST_F(Recording, TheRegionFollowsTheFrameAndTheVideoLastsAsLongAsTheRecording) {
+    // An odd region of 301 x 201 at (106, 81) inside the frame at (100, 50).
+    const Picture screen = PaintKnownPicture(session.Home() / "pattern.png", 5, session.Env());
+    Settings("\"area\"=dword:00000001\r\n\"left\"=dword:00000064\r\n\"top\"=dword:00000032\r\n"
+             "\"width\"=dword:0000012d\r\n\"height\"=dword:000000c9\r\n");
+    dravemo = session.Start({"/start"});
+    ASSERT_TRUE(session.WaitForInstance());
+    std::vector<std::string> frames;
+    ASSERT_TRUE(WaitUntil([&] { return !(frames = session.VisibleWindows(" - Dravemo$")).empty(); }));
+    const Geometry before = WindowGeometry(frames.front(), session.Env());
+    test::Run({"xdotool", "mousemove", "1279", "799"}, session.Env());
+
+    Key("Print");
+    ASSERT_TRUE(WaitUntil([&] { return Encoder() != 0; }));
+    const auto started = Clock::now();
+    std::this_thread::sleep_until(started + 2s);
+    // The header dragged 100 pixels to the right, as a user moves the frame.
+    const int grabX = before.X + 150, grabY = before.Y + 10;
+    const std::vector<std::vector<std::string>> drag{
+        {"mousemove", std::to_string(grabX), std::to_string(grabY)},
+        {"mousedown", "1"},
+        {"mousemove", std::to_string(grabX + 50), std::to_string(grabY)},
+        {"mousemove", std::to_string(grabX + 100), std::to_string(grabY)},
+        {"mouseup", "1"},
+        {"mousemove", "1279", "799"}};
+    for (const auto& step : drag) {
+        std::vector<std::string> argv{"xdotool"};
+        argv.insert(argv.end(), step.begin(), step.end());
+        test::Run(argv, session.Env());
+        std::this_thread::sleep_for(150ms);
+    }
+    Geometry after;
+    EXPECT_TRUE(WaitUntil([&] {
+        return (after = WindowGeometry(frames.front(), session.Env())).X == before.X + 100;
+    })) << after;
+    std::this_thread::sleep_until(started + 4s);
+    Key("Print");
+    ASSERT_TRUE(WaitUntil([&] { return Encoder() == 0; }, 10s));
+
+    const auto file = OnlyVideo();
+    const auto video = Probe(file, session.Env());
+    EXPECT_EQ(video.at("video.width"), "300");
+    EXPECT_EQ(video.at("video.height"), "200");
+    const double duration = std::stod(video.at("format.duration"));
+    const double frameCount = std::stod(video.at("video.nb_read_frames"));
+    std::printf("[ figures  ] region video %.3f s, %.0f frames (%.0f expected)\n", duration,
+                frameCount, duration * 30);
+    EXPECT_NEAR(duration, 4.0, 0.5);
+    EXPECT_NEAR(frameCount, duration * 30, duration * 30 * 0.02);
+
+    // The last frame shows the picture at the frame's new place, not at its old one.
+    const auto last = session.Home() / "last.png";
+    test::Run({"ffmpeg", "-v", "error", "-sseof", "-0.5", "-i", file.string(), "-update", "1", "-y",
+         last.string()},
+        session.Env());
+    const Picture shot = Decode(last, session.Env());
+    ASSERT_EQ(shot.Width, 300);
+    auto difference = [&](int left, int top) {
+        double sum = 0;
+        for (int y = 0; y < shot.Height; ++y)
+            for (int x = 0; x < shot.Width; ++x)
+                for (int c = 0; c < 3; ++c) sum += std::abs(shot.At(x, y)[c] - screen.At(left + x, top + y)[c]);
+        return sum / (shot.Width * shot.Height * 3.0);
+    };
+    const double atNewPlace = difference(after.X + 6, 81);
+    const double atOldPlace = difference(before.X + 6, 81);
+    std::printf("[ figures  ] last frame differs by %.1f from the new place, %.1f from the old\n",
+                atNewPlace, atOldPlace);
+    EXPECT_LT(atNewPlace, 8.0);
+    EXPECT_GT(atOldPlace, 3 * atNewPlace);
+}
+
+TEST_F(Recording, IncludeSoundRecordsTheSoundServersSourceAsAac) {
+    // A sound server of the test's own, with a sink whose monitor is the only source.
+    ChildProcess::Env env = session.Env();
+    ChildProcess pulse({"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1",
+                        "--load=module-null-sink sink_name=e2e",
+                        "--load=module-native-protocol-unix"},
+                       env);
+    ASSERT_TRUE(WaitUntil([&] { return test::Run({"pactl", "info"}, env).Exit == 0; }));
+    Settings("\"area\"=dword:00000000\r\n\"audio\"=dword:00000001\r\n");
+    dravemo = session.Start({"/start"});
+    ASSERT_TRUE(session.WaitForInstance());
+
+    Key("Print");
+    ASSERT_TRUE(WaitUntil([&] { return Encoder() != 0; }));
+    // The null sink hands out its first sound after up to two seconds, and the encoder
+    // starts the video only then.
+    std::this_thread::sleep_for(5s);
+    Key("Print");
+    ASSERT_TRUE(WaitUntil([&] { return Encoder() == 0; }, 10s));
+    const auto video = Probe(OnlyVideo(), session.Env());
+    ASSERT_TRUE(video.contains("video.codec_name")) << "the video cannot be read";
+    EXPECT_EQ(video.at("video.codec_name"), "h264");
+    ASSERT_TRUE(video.contains("audio.codec_name")) << "no sound track";
+    EXPECT_EQ(video.at("audio.codec_name"), "aac");
+}
+
+TEST_F(Recording, AnEncoderKilledFromOutsideReturnsTheWindowToIdle) {
+    Settings("\"area\"=dword:00000000\r\n");
+    const std::string window = StartShown();
+    Key("Print");
+    pid_t encoder = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (encoder = Encoder()) != 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return RedPixels(window) > 100; }));
+    std::this_thread::sleep_for(1s);
+    ::kill(encoder, SIGKILL);
+    const auto killed = Clock::now();
+    ASSERT_TRUE(WaitUntil([&] { return RedPixels(window) == 0; }, 5s));
+    std::printf("[ figures  ] idle %.0f ms after the encoder was killed\n",
+                Seconds(Clock::now() - killed) * 1000);
+    // The next Print records again.
+    Key("Print");
+    EXPECT_TRUE(WaitUntil([&] { return Encoder() != 0; }));
+    Key("Print");
+    EXPECT_TRUE(WaitUntil([&] { return Encoder() == 0; }, 10s));
+}
+
+TEST_F(Recording, TheEndOfTheSessionFinishesTheVideoBeforeTheProgramEnds) {
+    Settings("\"area\"=dword:00000000\r\n");
+    dravemo = session.Start({"/start"});
+    ASSERT_TRUE(session.WaitForInstance());
+    Key("Print");
+    ASSERT_TRUE(WaitUntil([&] { return Encoder() != 0; }));
+    std::this_thread::sleep_for(2s);
+    ::kill(dravemo->Pid(), SIGTERM);
+    const auto asked = Clock::now();
+    EXPECT_TRUE(dravemo->Wait(20s).has_value());
+    std::printf("[ figures  ] ended %.0f ms after SIGTERM\n", Seconds(Clock::now() - asked) * 1000);
+    const auto video = Probe(OnlyVideo(), session.Env());
+    ASSERT_TRUE(video.contains("format.duration")) << "the video cannot be read";
+    EXPECT_GT(std::stod(video.at("format.duration")), 1.5);
+    EXPECT_EQ(video.at("video.codec_name"), "h264");
+}
+
+}  // namespace
+}  // namespace dravemo::test
