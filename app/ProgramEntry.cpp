@@ -11,7 +11,7 @@
 #include "output/WebPWriter.h"
 #include "platform/PlatformFactory.h"
 #include "recording/EncoderLocation.h"
-#include "recording/X11GrabCommandLine.h"
+#include "recording/PlatformEncoderCommandLine.h"
 #include "services/Translation.h"
 
 // The capture sound and icons live in a static library: register them explicitly.
@@ -74,8 +74,7 @@ void RunFirstInstance(int& argc, char** argv, const QString& firstArgument) {
     QApplication::setApplicationName(QStringLiteral("Dravemo"));
     DesktopPorts desktop = CreateDesktopPorts();
     StartTranslation(*desktop.Shell);
-    // The encoder grabs this display in full-screen mode.
-    const X11GrabCommandLine encoderCommandLine(qEnvironmentVariable("DISPLAY"));
+    const std::unique_ptr<EncoderCommandLine> encoderCommandLine = PlatformEncoderCommandLine();
     ProgramPorts ports{*desktop.Reg,
                        *desktop.Autostart,
                        *desktop.Shell,
@@ -86,7 +85,7 @@ void RunFirstInstance(int& argc, char** argv, const QString& firstArgument) {
                        *desktop.Ocr,
                        *desktop.Keys,
                        *desktop.Processes,
-                       encoderCommandLine,
+                       *encoderCommandLine,
                        desktop.MakeTrayIcon,
                        [] { return WebPLibraryAvailable(); },
                        [] { return EncoderPath(); },

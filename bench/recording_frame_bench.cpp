@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -157,7 +158,11 @@ int main(int argc, char** argv) {
         feeder.Publish(frame);
         feeder.Start();
         copier.start();
-        QTimer::singleShot(kSeconds * 1000, &app, &QCoreApplication::quit);
+        // Repeats while the encoder starts up (its first frames are slow) are told apart.
+        long long repeatedAtFirstSecond = 0;
+        QTimer::singleShot(1000, Qt::PreciseTimer, &app,
+                           [&] { repeatedAtFirstSecond = feeder.RepeatedFrames(); });
+        QTimer::singleShot(kSeconds * 1000, Qt::PreciseTimer, &app, &QCoreApplication::quit);
         app.exec();
         copier.stop();
         const double ownCpu = SelfCpuSeconds() - cpuBefore;
@@ -180,9 +185,9 @@ int main(int argc, char** argv) {
         const double x11grabCpu = CpuSeconds(usage);
 
         std::printf("region recording %dx%d for %.2f s: %lld frames written (%.0f due), "
-                    "%lld repeated\n",
+                    "%lld repeated (%lld of them in the first second)\n",
                     kWidth, kHeight, elapsed, static_cast<long long>(feeder.FramesWritten()),
-                    elapsed * 30, static_cast<long long>(feeder.RepeatedFrames()));
+                    std::floor(elapsed * 30) + 1, static_cast<long long>(feeder.RepeatedFrames()), repeatedAtFirstSecond);
         std::printf("CPU seconds: dravemo's side %.2f, its encoder %.2f; "
                     "ffmpeg x11grab of the same area %.2f\n",
                     ownCpu, fedCpu, x11grabCpu);
