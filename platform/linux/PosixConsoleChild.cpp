@@ -4,7 +4,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -47,27 +49,72 @@ public:
         return FPointers.data();
     }
     bool Empty() const { return FStrings.empty(); }
+    const std::string& First() const { return FStrings.front(); }
 
 private:
     std::vector<std::string> FStrings;
     std::vector<char*> FPointers;
 };
 
-// posix_spawn's file actions and attributes, released when dropped.
-struct SpawnSetup {
-    SpawnSetup() {
-        posix_spawn_file_actions_init(&Actions);
-        posix_spawnattr_init(&Attributes);
+// The program's full path as exec wants it: a name without a folder is looked up on PATH.
+// Empty when no executable file is found, with `error` saying why.
+std::string ResolveProgram(const std::string& program, int& error) {
+    error = ENOENT;
+    if (program.find('/') != std::string::npos) return program;
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t begin = 0;
+    while (begin <= folders.size()) {
+        size_t end = folders.find(':', begin);
+        if (end == std::string::npos) end = folders.size();
+        std::string folder = folders.substr(begin, end - begin);
+        if (folder.empty()) folder = ".";
+        const std::string candidate = folder + '/' + program;
+        struct stat info {};
+        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+            error = EACCES;
+        }
+        begin = end + 1;
     }
-    ~SpawnSetup() {
-        posix_spawn_file_actions_destroy(&Actions);
-        posix_spawnattr_destroy(&Attributes);
+    return {};
+}
+
+// What the child does between fork and exec: only calls that are safe in a child of a
+// threaded process. On failure the error number goes to `report` and the child exits.
+[[noreturn]] void ExecChild(const char* path, char** argv, char** envp, const int* copies,
+                            int count, const char* dir, int nice, pid_t parent, int report) {
+    auto fail = [report](int code) {
+        while (::write(report, &code, sizeof code) < 0 && errno == EINTR) {
+        }
+        ::_exit(127);
+    };
+    sigset_t none;
+    sigemptyset(&none);
+    struct sigaction initial {};
+    initial.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &initial, nullptr);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::setpgid(0, 0);
+    // The child ends when Dravemo does, even when Dravemo is killed: an encoder finishes its
+    // file on SIGTERM instead of recording on with no one to stop it.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(127);
+    for (int target = 0; target < count; ++target)
+        if (::dup2(copies[target], target) < 0) fail(errno);
+    // Everything else is closed but the report, which closes itself at exec.
+    if ((report > count && ::syscall(SYS_close_range, count, report - 1, 0) < 0) ||
+        ::syscall(SYS_close_range, report + 1, ~0U, 0) < 0) {
+        for (int fd = count; fd < 65536; ++fd) {
+            if (fd != report) ::close(fd);
+        }
     }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-    posix_spawn_file_actions_t Actions;
-    posix_spawnattr_t Attributes;
-};
+    if (dir != nullptr && ::chdir(dir) < 0) fail(errno);
+    if (nice != 0) ::setpriority(PRIO_PROCESS, 0, nice);
+    ::execve(path, argv, envp);
+    fail(errno);
+    ::_exit(127);
+}
 
 // The nice value for the priority class flags that lower the priority; 0 for the others.
 int NiceFor(uint32_t priority) {
@@ -98,32 +145,47 @@ std::unique_ptr<PosixConsoleChild> PosixConsoleChild::Start(const ConsoleLaunch&
     for (PipeReader* extra : launch.ExtraInputs) sources.push_back(PipeFd(*extra));
     const int firstFree = static_cast<int>(sources.size());
     std::vector<UniqueFd> copies;
-    SpawnSetup setup;
+    std::vector<int> copyFds;
     for (int target = 0; target < firstFree; ++target) {
         UniqueFd copy(::fcntl(sources[target], F_DUPFD_CLOEXEC, firstFree));
         if (!copy.Valid()) ThrowCode(errno, "fcntl");
-        posix_spawn_file_actions_adddup2(&setup.Actions, copy.Get(), target);
+        copyFds.push_back(copy.Get());
         copies.push_back(std::move(copy));
     }
-    posix_spawn_file_actions_addclosefrom_np(&setup.Actions, firstFree);
+    int lookupError = 0;
+    const std::string program = ResolveProgram(argv.First(), lookupError);
+    if (program.empty()) ThrowCode(lookupError, "exec");
     const QByteArray dir = QFile::encodeName(launch.CurrentDir);
-    if (!dir.isEmpty()) posix_spawn_file_actions_addchdir_np(&setup.Actions, dir.constData());
-
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setflags(
-        &setup.Attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    posix_spawnattr_setpgroup(&setup.Attributes, 0);
-    posix_spawnattr_setsigmask(&setup.Attributes, &none);
-    posix_spawnattr_setsigdefault(&setup.Attributes, &all);
-
-    pid_t pid = -1;
     char** arguments = argv.Get();
-    const int result = ::posix_spawnp(&pid, arguments[0], &setup.Actions, &setup.Attributes,
-                                      arguments, envp.Empty() ? environ : envp.Get());
-    if (result != 0) ThrowCode(result, "posix_spawnp");
+    char** environment = envp.Empty() ? environ : envp.Get();
+    // The child reports an exec failure through this pipe; its closing at exec means success.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) < 0) ThrowCode(errno, "pipe2");
+    UniqueFd reportRead(report[0]);
+    UniqueFd reportLow(report[1]);
+    // Above the child's numbered descriptors, so that no dup2 there overwrites it.
+    UniqueFd reportWrite(::fcntl(reportLow.Get(), F_DUPFD_CLOEXEC, firstFree));
+    if (!reportWrite.Valid()) ThrowCode(errno, "fcntl");
+    reportLow = UniqueFd();
+    const pid_t parent = ::getpid();
+    const int nice = NiceFor(launch.Priority);
+    const pid_t pid = ::fork();
+    if (pid < 0) ThrowCode(errno, "fork");
+    if (pid == 0)
+        ExecChild(program.c_str(), arguments, environment, copyFds.data(), firstFree,
+                  dir.isEmpty() ? nullptr : dir.constData(), nice, parent, reportWrite.Get());
+    // Also here, so that the group exists whichever side runs first.
+    ::setpgid(pid, pid);
+    reportWrite = UniqueFd();
+    int code = 0;
+    ssize_t got;
+    do {
+        got = ::read(reportRead.Get(), &code, sizeof code);
+    } while (got < 0 && errno == EINTR);
+    if (got == static_cast<ssize_t>(sizeof code)) {
+        ::waitpid(pid, nullptr, 0);
+        ThrowCode(code, "exec");
+    }
     UniqueFd pidFd(PidfdOpen(pid));
     if (!pidFd.Valid()) {
         const int code = errno;
@@ -131,8 +193,6 @@ std::unique_ptr<PosixConsoleChild> PosixConsoleChild::Start(const ConsoleLaunch&
         ::waitpid(pid, nullptr, 0);
         ThrowCode(code, "pidfd_open");
     }
-    if (const int nice = NiceFor(launch.Priority); nice != 0)
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(pid), nice);
     return std::unique_ptr<PosixConsoleChild>(new PosixConsoleChild(pid, std::move(pidFd)));
 }
 

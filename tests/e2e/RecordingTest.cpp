@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -265,6 +266,32 @@ TEST_F(Recording, TheEndOfTheSessionFinishesTheVideoBeforeTheProgramEnds) {
     ASSERT_TRUE(video.contains("format.duration")) << "the video cannot be read";
     EXPECT_GT(std::stod(video.at("format.duration")), 1.5);
     EXPECT_EQ(video.at("video.codec_name"), "h264");
+}
+
+// Whether the process has ended (gone, or a zombie nobody has reaped yet).
+bool Ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const auto close = line.rfind(')');
+    return close == std::string::npos || line.substr(close + 2, 1) == "Z";
+}
+
+TEST_F(Recording, AKilledDravemoTakesItsEncoderAlongAndTheVideoIsFinished) {
+    Settings("\"area\"=dword:00000000\r\n");
+    dravemo = session.Start({"/start"});
+    ASSERT_TRUE(session.WaitForInstance());
+    Key("Print");
+    pid_t encoder = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (encoder = Encoder()) != 0; }));
+    std::this_thread::sleep_for(2s);
+    ::kill(dravemo->Pid(), SIGKILL);
+    dravemo->Wait(10s);
+    // The encoder does not record on with no one to stop it: it finishes the file and ends.
+    EXPECT_TRUE(WaitUntil([&] { return Ended(encoder); }, 10s));
+    const auto video = Probe(OnlyVideo(), session.Env());
+    ASSERT_TRUE(video.contains("format.duration")) << "the video cannot be read";
+    EXPECT_GT(std::stod(video.at("format.duration")), 1.5);
 }
 
 }  // namespace
