@@ -157,7 +157,7 @@ private:
     void CreateMenu();
     void CreateRecordingCard();
     // Frees the recorder and shows the idle look again.
-    void FinishRecording();
+    void FinishRecording(bool reportFailure = true);
     QComboBox* CreateList(QWidget* parent, const char* name, const QRect& geometry);
     void LoadConfig();
     void TranslateWindows();

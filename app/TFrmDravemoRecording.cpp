@@ -8,7 +8,9 @@
 #include "app/TFrmDravemo.h"
 #include "capture/TFrmArea.h"
 #include "recording/RecordLimit.h"
+#include "platform/MessageBoxes.h"
 #include "recording/TRecorder.h"
+#include "services/Translation.h"
 
 namespace dravemo {
 
@@ -78,14 +80,21 @@ void TFrmDravemo::TmrRecTimer() {
     FinishRecording();
 }
 
-void TFrmDravemo::FinishRecording() {
+void TFrmDravemo::FinishRecording(bool reportFailure) {
     TmrRec->stop();
+    const QString failure = FRecorder ? FRecorder->Failure() : QString();
     FRecorder.reset();
     ChkArea->setEnabled(true);
     PnlMain->setCurrentIndex(0);
     LvlRecTime->setText(kIdleTime);
     if (FFrmArea) FFrmArea->RecordingEnded();
     FStatus() = csIdle;
+    // A recording that ended by itself on an error must not look like one that was finished.
+    if (reportFailure && !failure.isEmpty()) {
+        ShowMessage(TranslateText(QStringLiteral("캡쳐가 실패하였습니다.")) + QStringLiteral("\r\r") +
+                        failure,
+                    mb::ICONERROR | mb::SETFOREGROUND | mb::TOPMOST);
+    }
 }
 
 void TFrmDravemo::EndRecordingForExit(int waitMs) {
@@ -110,7 +119,8 @@ void TFrmDravemo::EndRecordingForExit(int waitMs) {
         loop.exec();
     }
     if (FRecorder) FRecorder->OnEnded = nullptr;
-    FinishRecording();
+    // The program is ending: no box waits for an answer now.
+    FinishRecording(false);
 }
 
 }  // namespace dravemo

@@ -11,6 +11,7 @@
 #include "recording/CollectOutput.h"
 #include "recording/ConsoleRunner.h"
 #include "recording/FrameFeeder.h"
+#include "recording/Mp4Index.h"
 #include "recording/EvenFrameLength.h"
 #include "services/TextBetween.h"
 
@@ -24,6 +25,8 @@ const QString kTimeMarker = QStringLiteral("time=");
 constexpr int kFrameCopyMs = 30;
 // The pipe that carries the frames holds about a quarter of a 1280 x 720 frame.
 constexpr size_t kFramePipeBytes = size_t{1} << 20;
+// How many of the encoder's last message lines are kept for a failure's description.
+constexpr qsizetype kKeptMessages = 40;
 // The sound source listing ends at once; a stuck one must not freeze the window.
 constexpr std::chrono::milliseconds kDeviceListLimit{5000};
 
@@ -91,7 +94,7 @@ void TRecorder::Launch() {
     }
 
     FCMD = std::make_unique<TConsoleRunner>(FProcesses, FBoxes);
-    FCMD->OnNewLine = [this](TConsoleRunner&, const QString& line, TOutputType) { Progress(line); };
+    FCMD->OnNewLine = [this](TConsoleRunner&, const QString& line, TOutputType type) { Progress(line, type); };
     FCMD->OnTerminated = [this](TConsoleRunner&) { Ended(); };
     FCommandLine = u'"' + FFMpeg + QStringLiteral("\" ") + FBuilder.Arguments(request);
     FCMD->SetCommandLine(FCommandLine);
@@ -117,6 +120,7 @@ void TRecorder::Stop() {
 }
 
 void TRecorder::Kill() {
+    FKilled = true;
     FTimer.stop();
     if (FCMD && FCMD->IsRunning()) FCMD->Stop();
 }
@@ -139,9 +143,13 @@ void TRecorder::CopyFrame() {
     }
 }
 
-void TRecorder::Progress(const QString& line) {
+void TRecorder::Progress(const QString& line, TOutputType type) {
     const QString time = TextBetween(line, kTimeMarker, QStringLiteral(" "), false);
     if (!time.isEmpty()) FRecTime = time;
+    if (type == otEntireLine && time.isEmpty() && !line.trimmed().isEmpty()) {
+        FMessages.push_back(line.trimmed());
+        if (FMessages.size() > kKeptMessages) FMessages.removeFirst();
+    }
     if (Logging) AppendToLog(line);
 }
 
@@ -165,8 +173,34 @@ void TRecorder::Ended() {
     FTimer.stop();
     // The encoder has gone: the feeder's pending write fails at once and it stops.
     if (FFeeder) FFeeder->Stop();
+    // An encoder that ended by itself with an error code left an unfinished file (a full
+    // disk, a lost screen); one it could not start was reported by the runner already.
+    if (FCMD && FCMD->EndStatus() == esProcess && FCMD->ExitCode() != 0 && !FKilled) {
+        FFailure = QStringLiteral("The encoder stopped with exit code %1: %2")
+                       .arg(FCMD->ExitCode())
+                       .arg(EncoderError());
+        if (QFile::exists(Output) && !Mp4HasIndex(Output) && QFile::remove(Output)) {
+            FFailure += QStringLiteral("\rThe unfinished video \"%1\" cannot be played and was "
+                                       "removed.")
+                            .arg(QDir::toNativeSeparators(Output));
+        }
+    }
     FIsRunning = false;
     if (OnEnded) OnEnded();
+}
+
+QString TRecorder::EncoderError() const {
+    // The encoder names the failing step and the system's reason on a line of its own
+    // ("av_interleaved_write_frame(): No space left on device") before its summary.
+    static const QStringList kMarks{QStringLiteral("error"), QStringLiteral("No space"),
+                                    QStringLiteral("denied"), QStringLiteral("failed"),
+                                    QStringLiteral("cannot"), QStringLiteral("Invalid")};
+    for (const QString& message : FMessages)
+        for (const QString& mark : kMarks)
+            if (message.contains(mark, Qt::CaseInsensitive) &&
+                !message.startsWith(QStringLiteral("Conversion failed")))
+                return message;
+    return FMessages.isEmpty() ? QStringLiteral("no message") : FMessages.last();
 }
 
 }  // namespace dravemo

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "capture/TBitmap.h"
 #include "capture/TCapture.h"
 #include "capture/TRect.h"
+#include "recording/ConsoleTypes.h"
 #include "recording/EncoderCommandLine.h"
 
 namespace dravemo {
@@ -70,6 +72,11 @@ public:
     // The sound source the encoder reports, or empty; blocks until the listing is done.
     QString GetDriver();
 
+    // Once the run has ended: empty when the encoder finished the file (or was stopped on
+    // purpose), else what went wrong, with the encoder's own error line. An output without its
+    // index cannot be played and is removed then; the text says so.
+    const QString& Failure() const { return FFailure; }
+
     // Called on the user-interface thread when the run has ended and IsRunning turned false.
     std::function<void()> OnEnded;
 
@@ -77,9 +84,11 @@ private:
     // Builds the command line, prepares the frame feed and starts the encoder.
     void Launch();
     void CopyFrame();
-    void Progress(const QString& line);
+    void Progress(const QString& line, TOutputType type);
     void AppendToLog(const QString& line);
     void Ended();
+    // What the encoder's output says went wrong, for Failure.
+    QString EncoderError() const;
 
     ConsoleProcesses& FProcesses;
     MessageBoxes& FBoxes;
@@ -97,6 +106,10 @@ private:
     QString FCommandLine;
     bool FIsRunning = false;
     bool FLogFailed = false;
+    bool FKilled = false;
+    // The encoder's lines other than its progress reports, the latest last (a few only).
+    QStringList FMessages;
+    QString FFailure;
 };
 
 }  // namespace dravemo

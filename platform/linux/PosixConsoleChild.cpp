@@ -80,26 +80,26 @@ std::string ResolveProgram(const std::string& program, int& error) {
     return {};
 }
 
-// What the child does between fork and exec: only calls that are safe in a child of a
-// threaded process. On failure the error number goes to `report` and the child exits.
-[[noreturn]] void ExecChild(const char* path, char** argv, char** envp, const int* copies,
-                            int count, const char* dir, int nice, pid_t parent, int report) {
+// What the program's process does between fork and exec: only calls that are safe in a
+// child of a threaded process. On failure the error number goes to `report` and it exits.
+[[noreturn]] void ExecProgram(const char* path, char** argv, char** envp, const int* copies,
+                              int count, const char* dir, int nice, pid_t keeper, int report) {
     auto fail = [report](int code) {
         while (::write(report, &code, sizeof code) < 0 && errno == EINTR) {
         }
         ::_exit(127);
     };
-    sigset_t none;
-    sigemptyset(&none);
-    struct sigaction initial {};
-    initial.sa_handler = SIG_DFL;
-    for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &initial, nullptr);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::setpgid(0, 0);
-    // The child ends when Dravemo does, even when Dravemo is killed: an encoder finishes its
-    // file on SIGTERM instead of recording on with no one to stop it.
+    // The program ends when Dravemo does, even when Dravemo is killed: an encoder finishes
+    // its file on SIGTERM instead of recording on with no one to stop it. Its parent is the
+    // single-threaded keeper, so the signal comes once (a threaded parent sends it again for
+    // every thread that ends, and a second one makes an encoder give up its file).
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (::getppid() != parent) ::_exit(127);
+    if (::getppid() != keeper) ::_exit(127);
+    // A write to a pipe whose reader has gone fails instead of killing the program: an encoder
+    // whose Dravemo was killed still finishes its file.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, nullptr);
     for (int target = 0; target < count; ++target)
         if (::dup2(copies[target], target) < 0) fail(errno);
     // Everything else is closed but the report, which closes itself at exec.
@@ -114,6 +114,49 @@ std::string ResolveProgram(const std::string& program, int& error) {
     ::execve(path, argv, envp);
     fail(errno);
     ::_exit(127);
+}
+
+// The keeper: a process forked from Dravemo that starts the program and ends as it ends
+// (its exit code, or its signal), so that Dravemo sees the program's end through it. It dies
+// with Dravemo, and the program then gets SIGTERM once.
+[[noreturn]] void RunKeeper(const char* path, char** argv, char** envp, const int* copies,
+                            int count, const char* dir, int nice, pid_t parent, int report) {
+    sigset_t none;
+    sigemptyset(&none);
+    struct sigaction initial {};
+    initial.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &initial, nullptr);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
+    const pid_t keeper = ::getpid();
+    const pid_t program = ::fork();
+    if (program < 0) {
+        const int code = errno;
+        while (::write(report, &code, sizeof code) < 0 && errno == EINTR) {
+        }
+        ::_exit(127);
+    }
+    if (program == 0) ExecProgram(path, argv, envp, copies, count, dir, nice, keeper, report);
+    // The keeper holds none of Dravemo's descriptors: pipes must see their ends.
+    if (::syscall(SYS_close_range, 0, ~0U, 0) < 0) {
+        for (int fd = 0; fd < 65536; ++fd) ::close(fd);
+    }
+    int status = 0;
+    while (::waitpid(program, &status, 0) < 0) {
+        if (errno != EINTR) ::_exit(127);
+    }
+    if (WIFSIGNALED(status)) {
+        // Dies of the same signal, without a core file of its own.
+        const int signal = WTERMSIG(status);
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::sigaction(signal, &initial, nullptr);
+        ::kill(keeper, signal);
+        ::_exit(128 + signal);
+    }
+    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
 }
 
 // The nice value for the priority class flags that lower the priority; 0 for the others.
@@ -172,7 +215,7 @@ std::unique_ptr<PosixConsoleChild> PosixConsoleChild::Start(const ConsoleLaunch&
     const pid_t pid = ::fork();
     if (pid < 0) ThrowCode(errno, "fork");
     if (pid == 0)
-        ExecChild(program.c_str(), arguments, environment, copyFds.data(), firstFree,
+        RunKeeper(program.c_str(), arguments, environment, copyFds.data(), firstFree,
                   dir.isEmpty() ? nullptr : dir.constData(), nice, parent, reportWrite.Get());
     // Also here, so that the group exists whichever side runs first.
     ::setpgid(pid, pid);

@@ -75,10 +75,17 @@ protected:
         return windows.empty() ? std::string() : windows.front();
     }
     void Key(const std::string& key) { test::Run({"xdotool", "key", key}, session.Env()); }
-    // The process id of the encoder the program runs, or 0.
+    // The process id of the encoder the program runs, or 0. Dravemo starts it through a
+    // keeper process of its own.
     pid_t Encoder() const {
-        const RunResult found = test::Run({"pgrep", "-P", std::to_string(dravemo->Pid()), "ffmpeg"});
-        return found.Exit == 0 ? static_cast<pid_t>(std::stol(found.Output)) : 0;
+        const RunResult keepers = test::Run({"pgrep", "-P", std::to_string(dravemo->Pid())});
+        std::istringstream ids(keepers.Output);
+        std::string keeper;
+        while (ids >> keeper) {
+            const RunResult found = test::Run({"pgrep", "-x", "-P", keeper, "ffmpeg"});
+            if (found.Exit == 0) return static_cast<pid_t>(std::stol(found.Output));
+        }
+        return 0;
     }
     // Pixels of the recording card's red disc inside the main window, read straight from the
     // X server so that the wait for a change is short.

@@ -7,7 +7,9 @@
 // a small file at the output path (the last argument) and exits 0. With "-t N" it stops by
 // itself after N seconds; with "-sources" it lists one sound source and exits. With
 // FAKE_ENCODER_ARGS set it appends its arguments, one line per run, to that file, and writes
-// its process id to that file's name with ".pid" added.
+// its process id to that file's name with ".pid" added. With FAKE_ENCODER_FAIL_AFTER=S it
+// fails after S seconds as the encoder does on a full disk: a file without its index, the
+// error on standard error and exit code 1.
 #include <poll.h>
 #include <unistd.h>
 
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
         std::ofstream(std::string(log) + ".pid") << getpid() << "\n";
     }
     double limit = -1;
+    const char* failAfter = std::getenv("FAKE_ENCODER_FAIL_AFTER");
+    const double failAt = failAfter ? std::atof(failAfter) : -1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-sources") == 0) {
             std::printf("Auto-detected sources for pulse:\n* fake.monitor [Monitor of Fake]\n");
@@ -40,6 +44,13 @@ int main(int argc, char** argv) {
         const int ready = poll(&input, 1, 100);
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (failAt >= 0 && elapsed >= failAt) {
+            if (argc > 1) std::ofstream(argv[argc - 1]) << std::string("\0\0\0\x10mdat0123", 12);
+            std::fprintf(stderr, "\n[mp4 @ 0x5561] av_interleaved_write_frame(): No space left on "
+                                 "device\nError writing trailer: No space left on device\n"
+                                 "[libx264 @ 0x5562] kb/s:1056.73\nConversion failed!\n");
+            return 1;
+        }
         bool stop = limit >= 0 && elapsed >= limit;
         if (ready > 0) {
             char c = 0;

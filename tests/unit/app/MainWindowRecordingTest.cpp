@@ -61,6 +61,7 @@ TEST_F(Recording, FullScreenShowsTheRecordingCardFollowsTheTimeAndStopsOnTheNext
     w->Start();
     ASSERT_TRUE(BackToIdle(*w));
     EXPECT_TRUE(std::filesystem::exists(home / "D-002.mp4"));
+    EXPECT_TRUE(boxes.Boxes.empty()) << "a finished recording reports nothing";
     const QStringList runs = Runs();
     ASSERT_EQ(runs.size(), 2);
     EXPECT_TRUE(runs[0].contains("-f x11grab -framerate 30 -video_size 800x600")) << runs[0].toStdString();
@@ -172,6 +173,25 @@ TEST_F(Recording, AnEncoderThatDiesEndsTheRecordingByItself) {
     ASSERT_TRUE(BackToIdle(*w));
     EXPECT_EQ(w->PnlMain->currentIndex(), 0);
     EXPECT_EQ(w->LvlRecTime->text(), "00:00:00");
+    // It is no finished recording, and the user is told so.
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_TRUE(boxes.Boxes.back().Text.contains("exit code 137"))
+        << boxes.Boxes.back().Text.toStdString();
+}
+
+TEST_F(Recording, AFullDiskIsReportedAndTheUnplayableVideoRemoved) {
+    ScopedEnv fail("FAKE_ENCODER_FAIL_AFTER", "0.3");
+    auto w = Create();
+    w->ChkArea->setCurrentIndex(0);
+    w->Start();
+    ASSERT_TRUE(BackToIdle(*w));
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    const QString text = boxes.Boxes.back().Text;
+    EXPECT_TRUE(text.startsWith("Capture failed.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("av_interleaved_write_frame(): No space left on device"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("was removed")) << text.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(home / "D-001.mp4"));
 }
 
 }  // namespace
