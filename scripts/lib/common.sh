@@ -11,11 +11,14 @@ BUILD_PACKAGES=(
   libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xfixes0-dev libxcb-keysyms1-dev
   libsm-dev libice-dev
   zlib1g-dev libjpeg62-turbo-dev libgif-dev
+  libtesseract-dev libcurl4-openssl-dev
 )
 # Everything running the program needs besides the build (a virtual display when there is none).
 RUN_PACKAGES=(
   qt6-qpa-plugins libqt6printsupport6 libwebp7 fonts-noto-core fonts-noto-cjk
   xvfb openbox x11-utils ffmpeg
+  tesseract-ocr-eng tesseract-ocr-kor tesseract-ocr-jpn tesseract-ocr-chi-sim
+  tesseract-ocr-rus tesseract-ocr-ita tesseract-ocr-fra ca-certificates
 )
 # Everything the tests and benchmarks need besides the build.
 TEST_PACKAGES=(
@@ -25,6 +28,7 @@ TEST_PACKAGES=(
   cups cups-client cups-bsd cups-filters poppler-utils
   util-linux procps wmctrl
   ffmpeg pulseaudio pulseaudio-utils
+  tesseract-ocr openssl python3
 )
 
 # Installs the given Debian packages that are missing. As root this runs apt-get; otherwise it
