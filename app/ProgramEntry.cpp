@@ -86,6 +86,7 @@ void RunFirstInstance(int& argc, char** argv, const QString& firstArgument) {
                        *desktop.Keys,
                        *desktop.Processes,
                        *encoderCommandLine,
+                       *desktop.Http,
                        desktop.MakeTrayIcon,
                        [] { return WebPLibraryAvailable(); },
                        [] { return EncoderPath(); },

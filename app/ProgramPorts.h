@@ -7,6 +7,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/HotKeys.h"
+#include "platform/HttpClient.h"
 #include "platform/InstanceChannel.h"
 #include "platform/LoginAutostart.h"
 #include "platform/MessageBoxes.h"
@@ -38,6 +39,8 @@ struct ProgramPorts {
     // Child programs (the recording encoder) and the encoder's command line of this platform.
     ConsoleProcesses& Processes;
     const EncoderCommandLine& Encoder;
+    // HTTP and HTTPS requests (the update check, the image upload).
+    HttpClient& Http;
     // Makes the notification-area icon when the start-up sequence reaches it.
     std::function<std::unique_ptr<TrayIcon>()> MakeTrayIcon;
     // Whether the WebP codec library can be found.

@@ -7,8 +7,8 @@
 
 #include "app/TFrmDravemo.h"
 #include "capture/TFrmArea.h"
-#include "recording/RecordLimit.h"
 #include "platform/MessageBoxes.h"
+#include "recording/RecordLimit.h"
 #include "recording/TRecorder.h"
 #include "services/Translation.h"
 
@@ -30,13 +30,15 @@ void TFrmDravemo::RecordStart() {
     PnlMain->setCurrentIndex(2);
     if (FFrmArea) FFrmArea->RecordingStarted();
 
-    FRecorder = std::make_unique<TRecorder>(FPorts.Processes, FPorts.Boxes, *FCapture, FPorts.Encoder);
+    FRecorder =
+        std::make_unique<TRecorder>(FPorts.Processes, FPorts.Boxes, *FCapture, FPorts.Encoder);
     FRecorder->Audio = ChkAudio->isChecked();
     FRecorder->Mouse = ChkMouse->isChecked();
     FRecorder->Logging = ChkLog->isChecked();
     FRecorder->FFMpeg = encoder;
     FRecorder->LogFolder = SavePath;
-    FRecorder->Limit = RecordLimit([this](const QString& item) { return MenuItem(item)->isChecked(); });
+    FRecorder->Limit =
+        RecordLimit([this](const QString& item) { return MenuItem(item)->isChecked(); });
     // Back to idle as soon as the encoder has gone, after the recorder's own end handling.
     FRecorder->OnEnded = [this] {
         QMetaObject::invokeMethod(
@@ -91,8 +93,8 @@ void TFrmDravemo::FinishRecording(bool reportFailure) {
     FStatus() = csIdle;
     // A recording that ended by itself on an error must not look like one that was finished.
     if (reportFailure && !failure.isEmpty()) {
-        ShowMessage(TranslateText(QStringLiteral("캡쳐가 실패하였습니다.")) + QStringLiteral("\r\r") +
-                        failure,
+        ShowMessage(TranslateText(QStringLiteral("캡쳐가 실패하였습니다.")) +
+                        QStringLiteral("\r\r") + failure,
                     mb::ICONERROR | mb::SETFOREGROUND | mb::TOPMOST);
     }
 }

@@ -10,20 +10,21 @@
 //     options for ten seconds: CPU seconds of this side and of each encoder, frames written
 //     and repeated.
 // The screen should show something that changes little, as a desktop does (bench script).
-#include <QCoreApplication>
-#include <QDir>
-#include <QTimer>
-#include <algorithm>
-#include <cmath>
-#include <chrono>
-#include <cstdio>
-#include <exception>
 #include <fcntl.h>
-#include <memory>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <memory>
 #include <vector>
 
 #include "capture/TCapture.h"
@@ -78,7 +79,8 @@ struct Encoder {
 
 Encoder StartEncoder(const QString& arguments, int frameInput) {
     std::vector<std::string> argv{"ffmpeg", "-loglevel", "error", "-nostats"};
-    for (const QString& argument : SplitCommandLine(arguments)) argv.push_back(argument.toStdString());
+    for (const QString& argument : SplitCommandLine(arguments))
+        argv.push_back(argument.toStdString());
     std::vector<char*> pointers;
     for (auto& a : argv) pointers.push_back(a.data());
     pointers.push_back(nullptr);
@@ -184,13 +186,16 @@ int main(int argc, char** argv) {
         close(own.Input);
         const double x11grabCpu = CpuSeconds(usage);
 
-        std::printf("region recording %dx%d for %.2f s: %lld frames written (%.0f due), "
-                    "%lld repeated (%lld of them in the first second)\n",
-                    kWidth, kHeight, elapsed, static_cast<long long>(feeder.FramesWritten()),
-                    std::floor(elapsed * 30) + 1, static_cast<long long>(feeder.RepeatedFrames()), repeatedAtFirstSecond);
-        std::printf("CPU seconds: dravemo's side %.2f, its encoder %.2f; "
-                    "ffmpeg x11grab of the same area %.2f\n",
-                    ownCpu, fedCpu, x11grabCpu);
+        std::printf(
+            "region recording %dx%d for %.2f s: %lld frames written (%.0f due), "
+            "%lld repeated (%lld of them in the first second)\n",
+            kWidth, kHeight, elapsed, static_cast<long long>(feeder.FramesWritten()),
+            std::floor(elapsed * 30) + 1, static_cast<long long>(feeder.RepeatedFrames()),
+            repeatedAtFirstSecond);
+        std::printf(
+            "CPU seconds: dravemo's side %.2f, its encoder %.2f; "
+            "ffmpeg x11grab of the same area %.2f\n",
+            ownCpu, fedCpu, x11grabCpu);
         std::printf("dravemo's side / ffmpeg x11grab: %.2f\n", ownCpu / x11grabCpu);
         return 0;
     } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include "platform/ConsoleProcesses.h"
 #include "platform/Desktop.h"
 #include "platform/HotKeys.h"
+#include "platform/HttpClient.h"
 #include "platform/InstanceChannel.h"
 #include "platform/LoginAutostart.h"
 #include "platform/MessageBoxes.h"
@@ -53,6 +54,7 @@ struct DesktopPorts {
     std::unique_ptr<TextRecognizer> Ocr;
     std::unique_ptr<HotKeys> Keys;
     std::unique_ptr<ConsoleProcesses> Processes;
+    std::unique_ptr<HttpClient> Http;
     std::function<std::unique_ptr<TrayIcon>()> MakeTrayIcon;
 };
 // Throws std::runtime_error when an adapter cannot work here (no display, say).

@@ -35,7 +35,8 @@ QString CollectOutput(ConsoleProcesses& processes, const QString& commandLine,
             }
             const size_t read = output.Reader->Read(buffer.data(), buffer.size());
             if (read == 0) break;
-            collected.append(reinterpret_cast<const char*>(buffer.data()), static_cast<qsizetype>(read));
+            collected.append(reinterpret_cast<const char*>(buffer.data()),
+                             static_cast<qsizetype>(read));
         }
         // The child has closed its output or was killed: it ends at once.
         std::array<Waitable* const, 1> end{child.get()};

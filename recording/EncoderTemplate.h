@@ -8,10 +8,10 @@ namespace dravemo {
 
 // The platform's parts of an encoder command line, put into the shared template.
 struct EncoderInputs {
-    QString Video;       // the video input with its options
-    QString Audio;       // the sound input, or empty
-    QString Limit;       // the duration option, or empty
-    QString Output;      // the output file, already quoted
+    QString Video;   // the video input with its options
+    QString Audio;   // the sound input, or empty
+    QString Limit;   // the duration option, or empty
+    QString Output;  // the output file, already quoted
 };
 
 // The arguments of a recording: the shared real-time buffer, codec options, the filter that

@@ -10,9 +10,9 @@
 #include "platform/MessageBoxes.h"
 #include "recording/CollectOutput.h"
 #include "recording/ConsoleRunner.h"
+#include "recording/EvenFrameLength.h"
 #include "recording/FrameFeeder.h"
 #include "recording/Mp4Index.h"
-#include "recording/EvenFrameLength.h"
 #include "services/TextBetween.h"
 
 namespace dravemo {
@@ -77,7 +77,6 @@ void TRecorder::Start() {
 }
 
 void TRecorder::Launch() {
-
     RecordingRequest request;
     request.Mouse = Mouse;
     request.Limit = Limit;
@@ -94,7 +93,9 @@ void TRecorder::Launch() {
     }
 
     FCMD = std::make_unique<TConsoleRunner>(FProcesses, FBoxes);
-    FCMD->OnNewLine = [this](TConsoleRunner&, const QString& line, TOutputType type) { Progress(line, type); };
+    FCMD->OnNewLine = [this](TConsoleRunner&, const QString& line, TOutputType type) {
+        Progress(line, type);
+    };
     FCMD->OnTerminated = [this](TConsoleRunner&) { Ended(); };
     FCommandLine = u'"' + FFMpeg + QStringLiteral("\" ") + FBuilder.Arguments(request);
     FCMD->SetCommandLine(FCommandLine);
@@ -180,8 +181,9 @@ void TRecorder::Ended() {
                        .arg(FCMD->ExitCode())
                        .arg(EncoderError());
         if (QFile::exists(Output) && !Mp4HasIndex(Output) && QFile::remove(Output)) {
-            FFailure += QStringLiteral("\rThe unfinished video \"%1\" cannot be played and was "
-                                       "removed.")
+            FFailure += QStringLiteral(
+                            "\rThe unfinished video \"%1\" cannot be played and was "
+                            "removed.")
                             .arg(QDir::toNativeSeparators(Output));
         }
     }
@@ -192,7 +194,7 @@ void TRecorder::Ended() {
 QString TRecorder::EncoderError() const {
     // The encoder names the failing step and the system's reason on a line of its own
     // ("av_interleaved_write_frame(): No space left on device") before its summary.
-    static const QStringList kMarks{QStringLiteral("error"), QStringLiteral("No space"),
+    static const QStringList kMarks{QStringLiteral("error"),  QStringLiteral("No space"),
                                     QStringLiteral("denied"), QStringLiteral("failed"),
                                     QStringLiteral("cannot"), QStringLiteral("Invalid")};
     for (const QString& message : FMessages)

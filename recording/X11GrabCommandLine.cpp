@@ -32,16 +32,15 @@ QString X11GrabCommandLine::Arguments(const RecordingRequest& request) const {
         QStringLiteral("%1x%2").arg(area.Right - area.Left).arg(area.Bottom - area.Top);
     EncoderInputs inputs;
     if (request.Region) {
-        inputs.Video = QStringLiteral("-f rawvideo -pix_fmt bgra -video_size %1 -framerate 30 "
-                                      "-i /dev/fd/3")
+        inputs.Video = QStringLiteral(
+                           "-f rawvideo -pix_fmt bgra -video_size %1 -framerate 30 "
+                           "-i /dev/fd/3")
                            .arg(size);
     } else {
         inputs.Video = QStringLiteral("-f x11grab -framerate 30 -video_size ") + size;
         if (!request.Mouse) inputs.Video += QStringLiteral(" -draw_mouse 0");
-        inputs.Video += QStringLiteral(" -i %1+%2,%3")
-                            .arg(ArgumentText(FScreen))
-                            .arg(area.Left)
-                            .arg(area.Top);
+        inputs.Video +=
+            QStringLiteral(" -i %1+%2,%3").arg(ArgumentText(FScreen)).arg(area.Left).arg(area.Top);
     }
     if (!request.AudioDevice.isEmpty())
         inputs.Audio = QStringLiteral("-f pulse -i ") + ArgumentText(request.AudioDevice);
@@ -59,8 +58,8 @@ QString X11GrabCommandLine::AudioDeviceFrom(const QString& listing) const {
     // or "  name [description]"; anything else ends the list.
     const qsizetype heading = listing.indexOf(kSourcesHeading);
     if (heading < 0) return {};
-    const QStringList lines =
-        listing.mid(heading + kSourcesHeading.size()).split(QRegularExpression(QStringLiteral("[\r\n]")));
+    const QStringList lines = listing.mid(heading + kSourcesHeading.size())
+                                  .split(QRegularExpression(QStringLiteral("[\r\n]")));
     QString first;
     for (const QString& line : lines) {
         if (line.isEmpty()) continue;

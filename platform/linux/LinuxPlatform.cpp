@@ -1,6 +1,7 @@
 // Dravemo - a desktop screen-capture tool.
 // SPDX-License-Identifier: MIT
 #include "platform/PlatformFactory.h"
+#include "platform/linux/CurlHttpClient.h"
 #include "platform/linux/FlockInstanceLock.h"
 #include "platform/linux/MessageFraming.h"
 #include "platform/linux/NoTextRecognizer.h"
@@ -46,6 +47,7 @@ DesktopPorts CreateDesktopPorts() {
     ports.Ocr = std::make_unique<NoTextRecognizer>();
     ports.Keys = std::make_unique<XcbHotKeys>();
     ports.Processes = std::make_unique<PosixConsoleProcesses>();
+    ports.Http = std::make_unique<CurlHttpClient>();
     ports.MakeTrayIcon = [] { return std::make_unique<QtTrayIcon>(); };
     return ports;
 }

@@ -27,11 +27,11 @@ using Clock = std::chrono::steady_clock;
 // "video.nb_read_frames", "format.duration" and the like; empty when it cannot read the file.
 std::map<std::string, std::string> Probe(const std::filesystem::path& file,
                                          const ChildProcess::Env& env) {
-    const RunResult probe =
-        test::Run({"ffprobe", "-v", "error", "-count_frames", "-show_entries",
-             "stream=codec_type,codec_name,pix_fmt,width,height,nb_read_frames:format=duration",
-             "-of", "flat", file.string()},
-            env, 60s);
+    const RunResult probe = test::Run(
+        {"ffprobe", "-v", "error", "-count_frames", "-show_entries",
+         "stream=codec_type,codec_name,pix_fmt,width,height,nb_read_frames:format=duration", "-of",
+         "flat", file.string()},
+        env, 60s);
     std::map<std::string, std::string> fields;
     if (probe.Exit != 0) return fields;
     std::istringstream lines(probe.Output);
@@ -92,7 +92,9 @@ protected:
     int RedPixels(const std::string& window) {
         const Geometry g = WindowGeometry(window, session.Env());
         if (g.Width <= 0 || g.Height <= 0) return 0;
-        if (!screen) screen = std::make_unique<XcbScreenSource>(XcbScreenOptions{.Display = session.display.Name()});
+        if (!screen)
+            screen = std::make_unique<XcbScreenSource>(
+                XcbScreenOptions{.Display = session.display.Name()});
         std::vector<uint8_t> pixels(static_cast<size_t>(g.Width) * g.Height * 4);
         screen->CopyArea({g.X, g.Y}, PixelBuffer{pixels.data(), g.Width, g.Height, g.Width * 4});
         int red = 0;
@@ -143,12 +145,14 @@ TEST_F(Recording, FullScreenFromPrintToPrintIsAnEvenH264VideoOfThatLength) {
 TEST_F(Recording, TheRegionFollowsTheFrameAndTheVideoLastsAsLongAsTheRecording) {
     // An odd region of 301 x 201 at (106, 81) inside the frame at (100, 50).
     const Picture screen = PaintKnownPicture(session.Home() / "pattern.png", 5, session.Env());
-    Settings("\"area\"=dword:00000001\r\n\"left\"=dword:00000064\r\n\"top\"=dword:00000032\r\n"
-             "\"width\"=dword:0000012d\r\n\"height\"=dword:000000c9\r\n");
+    Settings(
+        "\"area\"=dword:00000001\r\n\"left\"=dword:00000064\r\n\"top\"=dword:00000032\r\n"
+        "\"width\"=dword:0000012d\r\n\"height\"=dword:000000c9\r\n");
     dravemo = session.Start({"/start"});
     ASSERT_TRUE(session.WaitForInstance());
     std::vector<std::string> frames;
-    ASSERT_TRUE(WaitUntil([&] { return !(frames = session.VisibleWindows(" - Dravemo$")).empty(); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return !(frames = session.VisibleWindows(" - Dravemo$")).empty(); }));
     const Geometry before = WindowGeometry(frames.front(), session.Env());
     test::Run({"xdotool", "mousemove", "1279", "799"}, session.Env());
 
@@ -193,15 +197,16 @@ TEST_F(Recording, TheRegionFollowsTheFrameAndTheVideoLastsAsLongAsTheRecording) 
     // The last frame shows the picture at the frame's new place, not at its old one.
     const auto last = session.Home() / "last.png";
     test::Run({"ffmpeg", "-v", "error", "-sseof", "-0.5", "-i", file.string(), "-update", "1", "-y",
-         last.string()},
-        session.Env());
+               last.string()},
+              session.Env());
     const Picture shot = Decode(last, session.Env());
     ASSERT_EQ(shot.Width, 300);
     auto difference = [&](int left, int top) {
         double sum = 0;
         for (int y = 0; y < shot.Height; ++y)
             for (int x = 0; x < shot.Width; ++x)
-                for (int c = 0; c < 3; ++c) sum += std::abs(shot.At(x, y)[c] - screen.At(left + x, top + y)[c]);
+                for (int c = 0; c < 3; ++c)
+                    sum += std::abs(shot.At(x, y)[c] - screen.At(left + x, top + y)[c]);
         return sum / (shot.Width * shot.Height * 3.0);
     };
     const double atNewPlace = difference(after.X + 6, 81);
@@ -215,10 +220,10 @@ TEST_F(Recording, TheRegionFollowsTheFrameAndTheVideoLastsAsLongAsTheRecording) 
 TEST_F(Recording, IncludeSoundRecordsTheSoundServersSourceAsAac) {
     // A sound server of the test's own, with a sink whose monitor is the only source.
     ChildProcess::Env env = session.Env();
-    ChildProcess pulse({"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1",
-                        "--load=module-null-sink sink_name=e2e",
-                        "--load=module-native-protocol-unix"},
-                       env);
+    ChildProcess pulse(
+        {"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1",
+         "--load=module-null-sink sink_name=e2e", "--load=module-native-protocol-unix"},
+        env);
     ASSERT_TRUE(WaitUntil([&] { return test::Run({"pactl", "info"}, env).Exit == 0; }));
     Settings("\"area\"=dword:00000000\r\n\"audio\"=dword:00000001\r\n");
     dravemo = session.Start({"/start"});

@@ -12,6 +12,7 @@
 #include "app/TFrmDravemo.h"
 #include "platform/fake/FakeDesktop.h"
 #include "platform/fake/FakeHotKeys.h"
+#include "platform/fake/FakeHttpClient.h"
 #include "platform/fake/FakeLoginAutostart.h"
 #include "platform/fake/FakeMessageBoxes.h"
 #include "platform/fake/FakeScreenSource.h"
@@ -98,6 +99,8 @@ protected:
     PosixConsoleProcesses processes;
     X11GrabCommandLine encoderCommandLine{QStringLiteral(":0")};
     QString encoder = QStringLiteral(DRAVEMO_FAKE_ENCODER);
+    // No server unless a test gives the client an answer.
+    FakeHttpClient http;
     QString chosenFolder;
     ProgramPorts ports{registry,
                        autostart,
@@ -110,6 +113,7 @@ protected:
                        hotkeys,
                        processes,
                        encoderCommandLine,
+                       http,
                        [this] {
                            auto icon = std::make_unique<FakeTrayIcon>();
                            tray = icon.get();

@@ -30,8 +30,8 @@ TEST(GdiGrabCommandLine, FullScreenWithTheLimitAndNoSound) {
     request.Limit = QStringLiteral("-t 1800");
     EXPECT_EQ(GdiGrabCommandLine().Arguments(request),
               "-rtbufsize 150M  -f gdigrab -offset_x 0 -offset_y 0 -video_size 1920x1080 "
-              "-i desktop -framerate 30  " + kCodec + " -t 1800 " + kScale +
-                  "\"C:\\Videos\\D-001.mp4\"");
+              "-i desktop -framerate 30  " +
+                  kCodec + " -t 1800 " + kScale + "\"C:\\Videos\\D-001.mp4\"");
 }
 
 TEST(GdiGrabCommandLine, NoCursorAndMonitorsLeftOfAndAboveTheFirst) {
@@ -39,8 +39,8 @@ TEST(GdiGrabCommandLine, NoCursorAndMonitorsLeftOfAndAboveTheFirst) {
     left.Mouse = false;
     EXPECT_EQ(GdiGrabCommandLine().Arguments(left),
               "-rtbufsize 150M  -f gdigrab -offset_x -1280 -offset_y 0 -video_size 1280x1024 "
-              "-i desktop -draw_mouse 0 -framerate 30  " + kCodec + "  " + kScale +
-                  "\"C:\\Videos\\D-001.mp4\"");
+              "-i desktop -draw_mouse 0 -framerate 30  " +
+                  kCodec + "  " + kScale + "\"C:\\Videos\\D-001.mp4\"");
     // A monitor above the first records from its own top edge.
     const QString above = GdiGrabCommandLine().Arguments(FullScreen({0, -900, 1600, 0}));
     EXPECT_TRUE(above.contains("-offset_x 0 -offset_y -900 -video_size 1600x900 -i desktop"))
@@ -86,7 +86,8 @@ TEST(X11GrabCommandLine, FullScreenGrabsTheMonitorAtItsOwnCorner) {
     request.Limit.clear();
     EXPECT_EQ(X11GrabCommandLine(":0.1").Arguments(request),
               "-rtbufsize 150M  -f x11grab -framerate 30 -video_size 1280x1024 -draw_mouse 0 "
-              "-i :0.1+1920,200  " + kCodec + "  " + kScale + "\"/home/u/Desktop/D-001.mp4\"");
+              "-i :0.1+1920,200  " +
+                  kCodec + "  " + kScale + "\"/home/u/Desktop/D-001.mp4\"");
 }
 
 TEST(X11GrabCommandLine, RegionReadsTheFedFramesAndRecordsTheSoundSource) {
@@ -97,8 +98,8 @@ TEST(X11GrabCommandLine, RegionReadsTheFedFramesAndRecordsTheSoundSource) {
     request.Output = QStringLiteral("/tmp/v/D-003.mp4");
     EXPECT_EQ(X11GrabCommandLine(":0").Arguments(request),
               "-rtbufsize 150M -f pulse -i fake.monitor -f rawvideo -pix_fmt bgra -video_size "
-              "100x76 -framerate 30 -i /dev/fd/3 -c:a aac -ac 2 -b:a 128k " + kCodec + "  " +
-                  kScale + "\"/tmp/v/D-003.mp4\"");
+              "100x76 -framerate 30 -i /dev/fd/3 -c:a aac -ac 2 -b:a 128k " +
+                  kCodec + "  " + kScale + "\"/tmp/v/D-003.mp4\"");
 }
 
 TEST(X11GrabCommandLine, AnOutputPathOfAnyCharactersReachesTheEncoderIntact) {
@@ -106,8 +107,7 @@ TEST(X11GrabCommandLine, AnOutputPathOfAnyCharactersReachesTheEncoderIntact) {
                             "/tmp/{video_f}/D-1.mp4", "/tmp/tab\there.mp4"};
     for (const QString& path : paths) {
         RecordingRequest request = FullScreen({0, 0, 640, 480}, path);
-        const QStringList arguments =
-            SplitCommandLine(X11GrabCommandLine(":0").Arguments(request));
+        const QStringList arguments = SplitCommandLine(X11GrabCommandLine(":0").Arguments(request));
         ASSERT_FALSE(arguments.isEmpty());
         EXPECT_EQ(arguments.last(), path);
         EXPECT_EQ(arguments.at(arguments.size() - 2), "-y");

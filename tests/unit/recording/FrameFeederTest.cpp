@@ -131,7 +131,8 @@ TEST(FrameFeeder, ItsThreadKeepsBehindTheSteadyClockAndStopsWriting) {
     feeder.Start();
     std::this_thread::sleep_for(500ms);
     feeder.Stop();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const int after = written;
     // It wrote frames, and never ran ahead of the clock.
     EXPECT_GE(after, 5);

@@ -28,8 +28,8 @@ INSTANTIATE_TEST_SUITE_P(
     TextBetween, TextBetweenCases,
     ::testing::Values(
         // The encoder's progress line.
-        BetweenCase{"frame=  30 fps=30 size=1kB time=00:01:02.50 bitrate=1.2", "time=", " ",
-                    false, "00:01:02.50"},
+        BetweenCase{"frame=  30 fps=30 size=1kB time=00:01:02.50 bitrate=1.2", "time=", " ", false,
+                    "00:01:02.50"},
         // No space after the value: nothing.
         BetweenCase{"frame=1 time=00:00:01.00", "time=", " ", false, ""},
         // Markers match whatever the case of a to z; the value keeps its own case.
@@ -38,8 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Only a to z fold: other letters compare exactly.
         BetweenCase{"ÄB=1 äb=2 ", "äb=", " ", false, "2"},
         // Start marker missing, end marker missing.
-        BetweenCase{"abc", "x", "", false, ""},
-        BetweenCase{"a=1", "a=", ";", false, ""},
+        BetweenCase{"abc", "x", "", false, ""}, BetweenCase{"a=1", "a=", ";", false, ""},
         // Empty markers run from the start and to the end.
         BetweenCase{"key=value", "", "=", false, "key"},
         BetweenCase{"key=value", "=", "", false, "value"},

@@ -1,0 +1,137 @@
+// Dravemo - a desktop screen-capture tool.
+// SPDX-License-Identifier: MIT
+#include "platform/linux/CurlHttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace dravemo {
+
+namespace {
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+// What the transfer callbacks share with Send.
+struct Transfer {
+    const HttpRequest* Request = nullptr;
+    size_t Sent = 0;
+    QByteArray Body;
+    bool TooLarge = false;
+};
+
+size_t ReadBody(char* buffer, size_t size, size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const HttpRequest& request = *transfer.Request;
+    const size_t total = static_cast<size_t>(request.Body.size());
+    size_t piece = std::min(size * count, total - transfer.Sent);
+    if (request.PieceSize > 0) {
+        piece = std::min(piece, request.PieceSize);
+        if (request.Progress) request.Progress(transfer.Sent, total);
+    }
+    std::memcpy(buffer, request.Body.constData() + transfer.Sent, piece);
+    transfer.Sent += piece;
+    return piece;
+}
+
+size_t WriteBody(char* data, size_t size, size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    if (static_cast<size_t>(transfer.Body.size()) + bytes > CurlHttpClient::kMaxBody) {
+        transfer.TooLarge = true;
+        return 0;  // ends the transfer with an error
+    }
+    transfer.Body.append(data, static_cast<qsizetype>(bytes));
+    return bytes;
+}
+
+}  // namespace
+
+CurlHttpClient::CurlHttpClient() {
+    // Once per process, before any thread makes a request.
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+HttpResponse CurlHttpClient::Send(const HttpRequest& request) {
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    if (!easy) throw HttpError("The HTTP client cannot be created.");
+    CURL* e = easy.get();
+    char error[CURL_ERROR_SIZE] = {};
+    Transfer transfer;
+    transfer.Request = &request;
+
+    const QByteArray url = request.Url.toUtf8();
+    curl_easy_setopt(e, CURLOPT_URL, url.constData());
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Threads make requests: no signals for time-outs.
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    const char* bundle = std::getenv("DRAVEMO_CA_BUNDLE");
+    if (bundle != nullptr && *bundle != '\0') curl_easy_setopt(e, CURLOPT_CAINFO, bundle);
+    const long timeout = static_cast<long>(std::max<int64_t>(1, request.Timeout.count()));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeout);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeout, 10000L));
+    if (!request.UserAgent.isEmpty())
+        curl_easy_setopt(e, CURLOPT_USERAGENT, request.UserAgent.constData());
+    if (request.Http10) curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+
+    std::unique_ptr<curl_slist, ListDeleter> headers;
+    auto addHeader = [&headers](const QByteArray& line) {
+        curl_slist* grown = curl_slist_append(headers.get(), line.constData());
+        if (grown == nullptr) throw HttpError("Out of memory for the request headers.");
+        (void)headers.release();  // the same list, now one longer
+        headers.reset(grown);
+    };
+    for (const auto& [name, value] : request.Headers) {
+        // "Name;" is how an empty header is sent; "Name:" would remove it.
+        addHeader(value.isEmpty() ? name + ';' : name + ": " + value);
+    }
+
+    const bool post = request.Method == "POST";
+    if (post) {
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.Body.size()));
+        curl_easy_setopt(e, CURLOPT_READFUNCTION, ReadBody);
+        curl_easy_setopt(e, CURLOPT_READDATA, &transfer);
+        // The body follows at once, without waiting for a go-ahead.
+        addHeader("Expect:");
+    } else if (request.Method != "GET") {
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request.Method.constData());
+    } else {
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    }
+    if (headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, WriteBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
+
+    const CURLcode result = curl_easy_perform(e);
+    if (result != CURLE_OK) {
+        std::string why = transfer.TooLarge ? "The answer is larger than 16 MiB."
+                          : *error          ? error
+                                            : curl_easy_strerror(result);
+        throw HttpError(why);
+    }
+    if (post && request.PieceSize > 0 && request.Progress)
+        request.Progress(transfer.Sent, static_cast<size_t>(request.Body.size()));
+    long status = 0;
+    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    return HttpResponse{static_cast<int>(status), std::move(transfer.Body)};
+}
+
+}  // namespace dravemo
