@@ -8,7 +8,7 @@
 # folders (say, before and after a change) and it prints each build's count for a photo-like
 # and a desktop-like picture, and each count's ratio to the first build's. No thresholds.
 #
-#   bench/png_instructions.sh BUILD [BUILD...]     each BUILD holds app/dravemo and dravemo_send
+#   bench/png_instructions.sh BUILD [BUILD...]     each BUILD holds dravemo and dravemo_send
 #   BENCH_SIZES="1920x1080" bench/...              other screen sizes (default 1920x1080 3840x2160)
 set -euo pipefail
 
@@ -41,7 +41,7 @@ count_capture() {
   HOME=$home XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=xcb LANG=en_US.UTF-8 \
     taskset -c 0 valgrind --tool=callgrind --callgrind-out-file="$WORK/callgrind.%p" \
     --collect-atstart=no --toggle-collect='dravemo::TCaptureDispatch::CaptureStart()' \
-    "$build/app/dravemo" /start >"$WORK/dravemo.log" 2>&1 &
+    "$(find "$build" -maxdepth 2 -name dravemo -type f -perm -u+x | head -n1)" /start >"$WORK/dravemo.log" 2>&1 &
   DRAVEMO_PID=$!
   for _ in $(seq 1 600); do
     "$send" "$runtime/dravemo" 0x0001 0 >/dev/null 2>&1 && break
