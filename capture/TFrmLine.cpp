@@ -56,10 +56,20 @@ void TFrmLine::changeEvent(QEvent* event) {
 
 void TFrmLine::Timer1Timer() {
     if (FCaptureMode() != kWindowControlMode) return;
-    TWindowId target = FCapture.WindowFromPoint(FCapture.CursorPos());
-    // On the outline itself: show where the main window is.
-    if (target == static_cast<TWindowId>(winId()) && FMainWindow) {
+    const TPoint cursor = FCapture.CursorPos();
+    TWindowId target = TWindowId::None;
+    if (FJumpedAt && *FJumpedAt == cursor) {
+        // The outline left the cursor when it jumped; it stays with the main window until the
+        // cursor moves, rather than flicking between the two every tick.
         target = static_cast<TWindowId>(FMainWindow->winId());
+    } else {
+        FJumpedAt.reset();
+        target = FCapture.WindowFromPoint(cursor);
+        // On the outline itself: show where the main window is.
+        if (target == static_cast<TWindowId>(winId()) && FMainWindow) {
+            target = static_cast<TWindowId>(FMainWindow->winId());
+            FJumpedAt = cursor;
+        }
     }
     const auto rect = FCapture.WindowRect(target);
     if (!rect) return;

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "capture/TCapture.h"
 
@@ -51,6 +52,8 @@ private:
     // The last drawing, in device pixels; the grey background shows until the next one after
     // a change of size.
     QImage FOutline;
+    // Where the cursor was when it lay on the outline and the outline went to the main window.
+    std::optional<TPoint> FJumpedAt;
 };
 
 }  // namespace dravemo

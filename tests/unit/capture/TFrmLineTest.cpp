@@ -105,6 +105,13 @@ TEST_F(OutlineFollowing, FollowsOnlyInWindowControlModeAndJumpsToTheMainWindowFr
     screen.Windows.push_back({static_cast<WindowId>(line->winId()), ScreenRect{0, 0, 1280, 800}});
     line->Timer1Timer();
     EXPECT_EQ(Physical(), QRect(399, 299, 162, 192));
+    // The outline has gone from under the cursor: it stays until the cursor moves.
+    screen.Windows.pop_back();
+    line->Timer1Timer();
+    EXPECT_EQ(Physical(), QRect(399, 299, 162, 192));
+    screen.Pointer = {151, 100};
+    line->Timer1Timer();
+    EXPECT_EQ(Physical(), QRect(99, 49, 302, 202));
 }
 
 TEST_F(OutlineFollowing, ClosingStopsTheTimerAndFreesTheWindow) {
