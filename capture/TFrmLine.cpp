@@ -84,11 +84,7 @@ void TFrmLine::Timer1Timer() {
 
 void TFrmLine::PlaceAround(const TRect& target) {
     const TRect outer{target.Left - 1, target.Top - 1, target.Right + 1, target.Bottom + 1};
-    const PixelGrid grid =
-        GridAtPhysical(ApplicationScreens(), {outer.Left, outer.Top}, PixelGrid());
-    const QRect geometry(grid.LogicalX(outer.Left), grid.LogicalY(outer.Top),
-                         std::max(1, grid.LogicalLength(outer.Right - outer.Left)),
-                         std::max(1, grid.LogicalLength(outer.Bottom - outer.Top)));
+    const QRect geometry = NearestLogicalGeometry(outer);
     if (geometry == this->geometry()) return;
     setGeometry(geometry);
     // Outside the window manager's stacking: stay above what was raised meanwhile.

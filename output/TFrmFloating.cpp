@@ -74,12 +74,7 @@ void TFrmFloating::SetPicture(const TBitmap& bitmap) {
     update();
 }
 
-void TFrmFloating::SetScreenBounds(const TRect& rect) {
-    const PixelGrid grid = GridAtPhysical(ApplicationScreens(), {rect.Left, rect.Top}, PixelGrid());
-    setGeometry(grid.LogicalX(rect.Left), grid.LogicalY(rect.Top),
-                grid.LogicalLength(rect.Right - rect.Left),
-                grid.LogicalLength(rect.Bottom - rect.Top));
-}
+void TFrmFloating::SetScreenBounds(const TRect& rect) { setGeometry(NearestLogicalGeometry(rect)); }
 
 void TFrmFloating::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
