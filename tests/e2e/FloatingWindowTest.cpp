@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -62,13 +63,25 @@ protected:
     }
     // Opens the context menu of the window at the screen point and picks an item by keys.
     void MenuCommand(int x, int y, const std::vector<std::string>& keys) {
+        const size_t before = ProgramWindows();
         test::Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "3"},
                   session.Env());
-        ASSERT_TRUE(WaitUntil([&] { return !session.VisibleWindows(".*").empty(); }));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The menu is a window of its own.
+        ASSERT_TRUE(WaitUntil([&] { return ProgramWindows() > before; }));
         std::vector<std::string> argv{"xdotool", "key", "--delay", "100"};
         argv.insert(argv.end(), keys.begin(), keys.end());
         test::Run(argv, session.Env());
+    }
+    // The program's visible windows, menus included.
+    size_t ProgramWindows() const {
+        const std::string ids =
+            test::Run({"xdotool", "search", "--onlyvisible", "--classname", "dravemo"},
+                      session.Env())
+                .Output;
+        return static_cast<size_t>(std::count(ids.begin(), ids.end(), '\n'));
+    }
+    std::string ActiveWindowName() const {
+        return test::Run({"xdotool", "getactivewindow", "getwindowname"}, session.Env()).Output;
     }
 
     DravemoSession session;
@@ -85,6 +98,23 @@ TEST_F(FloatingOnScreen, RegionCaptureIsPinnedOverItsRectangleAtOneToOne) {
     std::string problem;
     EXPECT_TRUE(WaitUntil([&] { return (problem = Mismatch(100, 50, 300, 200)).empty(); }))
         << problem;
+}
+
+TEST_F(FloatingOnScreen, DraggingThePictureMovesTheWindow) {
+    Start();
+    Capture(1);
+    const std::string id = Floating().front();
+    test::Run({"xdotool", "mousemove", "200", "100", "mousedown", "1"}, session.Env());
+    for (int step = 1; step <= 10; ++step) {
+        test::Run({"xdotool", "mousemove", std::to_string(200 + 20 * step),
+                   std::to_string(100 + 20 * step)},
+                  session.Env());
+    }
+    test::Run({"xdotool", "mouseup", "1"}, session.Env());
+    Geometry moved;
+    EXPECT_TRUE(WaitUntil([&] {
+        return (moved = WindowGeometry(id, session.Env())) == Geometry{300, 250, 300, 200};
+    })) << moved;
 }
 
 TEST_F(FloatingOnScreen, FullScreenCaptureAtScale1_5IsShownPixelForPixel) {
@@ -119,8 +149,8 @@ TEST_F(FloatingOnScreen, SavingAsJpgUsesTheMainWindowsJpegQuality) {
     Capture(1);
     const auto saved = session.Home() / "saved";
     MenuCommand(200, 100, {"Down", "Return"});
-    ASSERT_TRUE(WaitUntil([&] { return session.VisibleWindows(".*").size() > 1; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The save dialog, ready for typing.
+    ASSERT_TRUE(WaitUntil([&] { return ActiveWindowName() == "Save As\n"; })) << ActiveWindowName();
     // The file name, then the type list ("JPG" is the second type) and the Save button.
     test::Run({"xdotool", "type", "--delay", "20", saved.string()}, session.Env());
     test::Run({"xdotool", "key", "--delay", "100", "Tab", "Down", "Return"}, session.Env());
