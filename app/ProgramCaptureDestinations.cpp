@@ -54,8 +54,9 @@ void ProgramCaptureDestinations::ToPrinter(TBitmap& bitmap, int pixelsPerInch) {
 void ProgramCaptureDestinations::ToTXTFile(std::unique_ptr<TBitmap> /*bitmap*/) {
     NotAvailable("Text recognition");
 }
-void ProgramCaptureDestinations::ToFloating(TBitmap& /*bitmap*/, const TRect& /*rect*/) {
-    NotAvailable("The floating window");
+void ProgramCaptureDestinations::ToFloating(TBitmap& bitmap, const TRect& rect) {
+    if (!FOpenFloating) NotAvailable("The floating window");
+    FOpenFloating(bitmap, rect);
 }
 void ProgramCaptureDestinations::Upload(TBitmap& /*bitmap*/) { NotAvailable("The upload"); }
 void ProgramCaptureDestinations::RecordStart() { FRecordStart(); }

@@ -31,12 +31,17 @@ public:
     void Upload(TBitmap& bitmap) override;
     void RecordStart() override;
     void RecordStop() override;
+    // Where the floating target opens its windows.
+    void SetFloatingTarget(std::function<void(const TBitmap&, const TRect&)> open) {
+        FOpenFloating = std::move(open);
+    }
 
 private:
     MessageBoxes& FBoxes;
     std::function<QString()> FApplicationTitle;
     std::function<void()> FRecordStart;
     std::function<void()> FRecordStop;
+    std::function<void(const TBitmap&, const TRect&)> FOpenFloating;
 };
 
 }  // namespace dravemo
