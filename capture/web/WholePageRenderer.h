@@ -1,0 +1,36 @@
+// Dravemo - a desktop screen-capture tool.
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "capture/TBitmap.h"
+
+namespace dravemo {
+
+class PageWait;
+class TWebBrowser;
+struct TPageSize;
+
+// Draws the whole page of a browser into a bitmap: the page is laid out at its full size in a
+// window that is never shown, drawn in tiles as tall as the engine paints at once, each grabbed
+// once the engine has presented it, and joined at the scroll positions the page reports.
+// The browser's own window keeps showing the page as before.
+class WholePageRenderer {
+public:
+    // The tallest tile drawn at once, in CSS pixels.
+    static constexpr int kTileHeight = 4096;
+
+    explicit WholePageRenderer(TWebBrowser& browser) : FBrowser(browser) {}
+
+    // Fills `bitmap` with the whole page; false, with the bitmap as it was, when the browser
+    // holds no document or anything fails.
+    bool Render(TBitmap& bitmap);
+
+private:
+    // Lays the page out at `size` in a hidden window and draws it tile by tile; `prepared`
+    // tells whether the page was changed for the drawing and needs restoring.
+    bool DrawPage(PageWait& wait, const TPageSize& size, TBitmap& bitmap, bool& prepared);
+
+    TWebBrowser& FBrowser;
+};
+
+}  // namespace dravemo
