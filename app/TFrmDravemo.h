@@ -130,6 +130,8 @@ public:
     TFrmHotKey* FrmHotKey = nullptr;
     // The region frame and its size dialog, kept from start-up to exit.
     TFrmArea* FrmArea() const { return FFrmArea.get(); }
+    // The web page window while the web page mode is selected, null otherwise.
+    WebPageWindow* FrmIExplorer() const { return FFrmIExplorer.get(); }
     TFrmSize* FrmSize() const { return FFrmSize.get(); }
 
     // Handlers, public so that tests can drive them as the user would.
@@ -166,6 +168,9 @@ private:
     void WmUser(uint32_t param);
     TNamingScheme NamingScheme() const;
     void CheckOnly(const QStringList& group, const QString& checked);
+    // The web page window is closing: it goes, and when the user closed it (the mode is still
+    // the web page) the mode becomes full screen.
+    void FrmIExplorerClosing();
 
     ProgramPorts& FPorts;
     std::unique_ptr<dravemo::TrayIcon> TrayIcon;
@@ -178,6 +183,8 @@ private:
     std::unique_ptr<ProgramSettings> FRegionSettings;
     std::unique_ptr<TFrmSize> FFrmSize;
     std::unique_ptr<TFrmArea> FFrmArea;
+    // An independent window, made while its mode is selected.
+    std::unique_ptr<WebPageWindow> FFrmIExplorer;
     bool FCanClose = false;
     bool FQuitting = false;
     // The default save folder as start-up found it (clean path), to recognise it cheaply.

@@ -27,9 +27,14 @@ void TFrmDravemo::ChkAreaChange() {
     ChkArea->setEnabled(false);
     PnlMain->setCurrentIndex(0);
     if (FrmArea() && FrmArea()->isVisible()) FrmArea()->close();
-    // The pick window and the web page window arrive with their modes.
+    // The pick window arrives with its mode.
+    if (FFrmIExplorer) FFrmIExplorer->Window()->close();
     const int mode = ChkArea->currentIndex();
     if (mode == cmRegion && FrmArea()) FrmArea()->show();
+    if (mode == cmWebPage && FPorts.MakeWebPageWindow) {
+        FFrmIExplorer = FPorts.MakeWebPageWindow({[this] { FrmIExplorerClosing(); }});
+        FFrmIExplorer->Window()->show();
+    }
     if (mode == cmColorPicker) PnlMain->setCurrentIndex(1);
     if (PnlMain->currentIndex() == 1) {
         TmrColor->start();
@@ -38,6 +43,15 @@ void TFrmDravemo::ChkAreaChange() {
     }
     SaveConfig(QStringLiteral("area"), mode >= 0 && mode <= 3 ? mode : 0);
     ChkArea->setEnabled(true);
+}
+
+void TFrmDravemo::FrmIExplorerClosing() {
+    // Freed once its close has returned.
+    if (FFrmIExplorer) FFrmIExplorer.release()->Window()->deleteLater();
+    if (ChkArea->currentIndex() == cmWebPage) {
+        ChkArea->setCurrentIndex(cmFullScreen);
+        SaveConfig(QStringLiteral("area"), cmFullScreen);
+    }
 }
 
 void TFrmDravemo::ShowMissingComponent(const QString& file, const QString& helpQuery) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "capture/TBitmap.h"
 
@@ -10,12 +11,13 @@ class QWidget;
 
 namespace dravemo {
 
-// The web page window as its owner sees it: an independent top-level window that frees itself
-// when it closes, and whose whole page can be drawn into a bitmap. The browser engine behind it
+// The web page window as its owner sees it: an independent top-level window whose whole page
+// can be drawn into a bitmap. The browser engine behind it
 // is linked only into the program, not into code that merely opens the window.
 class WebPageWindow {
 public:
     virtual ~WebPageWindow() = default;
+    // The window itself: deleting it deletes this object.
     virtual QWidget* Window() = 0;
     // Draws the whole page into `bitmap`. On any failure, or without a page, the bitmap is left
     // as it was; never throws.
@@ -24,11 +26,12 @@ public:
 
 // What the web page window asks of its owner.
 struct WebPageWindowHooks {
-    // Called once as the window closes, whoever closed it, before it frees itself.
+    // Called once as the window closes, whoever closed it; the owner frees the window then.
     std::function<void()> Closing;
 };
 
-// Makes a new web page window; the caller shows it.
-using MakeWebPageWindowFn = std::function<WebPageWindow*(const WebPageWindowHooks&)>;
+// Makes a new web page window; the caller shows it and frees it once it has closed.
+using MakeWebPageWindowFn =
+    std::function<std::unique_ptr<WebPageWindow>(const WebPageWindowHooks&)>;
 
 }  // namespace dravemo

@@ -56,7 +56,6 @@ QWidget* Bar(QWidget* parent, const char* name) {
 TFrmIExplorer::TFrmIExplorer(Registry& registry, WebPageWindowHooks hooks)
     : QWidget(nullptr, Qt::Window), FHooks(std::move(hooks)) {
     setObjectName(QStringLiteral("FrmIExplorer"));
-    setAttribute(Qt::WA_DeleteOnClose);
     CreateControls();
     FormCreate(registry);
     qApp->installEventFilter(this);
@@ -209,8 +208,9 @@ bool TFrmIExplorer::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-WebPageWindow* NewFrmIExplorer(Registry& registry, const WebPageWindowHooks& hooks) {
-    return new TFrmIExplorer(registry, hooks);
+std::unique_ptr<WebPageWindow> NewFrmIExplorer(Registry& registry,
+                                               const WebPageWindowHooks& hooks) {
+    return std::make_unique<TFrmIExplorer>(registry, hooks);
 }
 
 }  // namespace dravemo

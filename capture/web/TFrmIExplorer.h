@@ -14,8 +14,8 @@ namespace dravemo {
 class TWebBrowser;
 
 // The web page window: a small browser in which the user opens the page that the web page
-// mode captures whole. It is an independent top-level window, made when the mode is chosen,
-// and it frees itself when it closes.
+// mode captures whole. It is an independent top-level window, made when the mode is chosen
+// and freed by its owner when it closes.
 class TFrmIExplorer : public QWidget, public WebPageWindow {
     Q_OBJECT
 public:
@@ -65,6 +65,6 @@ private:
 
 // Makes a web page window over the user's registry (the factory the program hands to the main
 // window).
-WebPageWindow* NewFrmIExplorer(Registry& registry, const WebPageWindowHooks& hooks);
+std::unique_ptr<WebPageWindow> NewFrmIExplorer(Registry& registry, const WebPageWindowHooks& hooks);
 
 }  // namespace dravemo
