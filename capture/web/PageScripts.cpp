@@ -15,7 +15,8 @@ QString Extents() {
   if (!d.body) return null;
   var e = d.documentElement;
   var r = { body: [d.body.scrollWidth, d.body.scrollHeight],
-            root: e ? [e.scrollWidth, e.scrollHeight] : [0, 0], frames: [] };
+            root: e ? [e.scrollWidth, e.scrollHeight] : [0, 0], frames: [],
+            scroll: [Math.round(window.scrollX), Math.round(window.scrollY)] };
   try {
     for (var i = 0; i < window.frames.length; i++) {
       var f = window.frames[i].document.documentElement;
@@ -41,7 +42,7 @@ QString Prepare() {
               'z-index': '2147483647', 'pointer-events': 'none', background: 'transparent' };
   for (var k in css) m.style.setProperty(k, css[k], 'important');
   d.documentElement.appendChild(m);
-  %1 = { style: s, mark: m, x: window.scrollX, y: window.scrollY, hidden: null };
+  %1 = { style: s, mark: m, hidden: null };
   return true;
 })())JS")
         .arg(QLatin1String(kState));
@@ -89,11 +90,14 @@ QString Restore() {
   }
   c.mark.remove();
   c.style.remove();
-  window.scrollTo(c.x, c.y);
   %1 = null;
   return true;
 })())JS")
         .arg(QLatin1String(kState));
+}
+
+QString ScrollTo(int x, int y) {
+    return QStringLiteral("window.scrollTo(%1, %2); Math.round(window.scrollY)").arg(x).arg(y);
 }
 
 }  // namespace dravemo::page_scripts

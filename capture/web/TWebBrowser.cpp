@@ -26,6 +26,9 @@ TWebBrowser::TWebBrowser(QWidget* parent)
       FProfile(std::make_unique<QWebEngineProfile>()),
       FPage(std::make_unique<NoNewWindowsPage>(FProfile.get())) {
     connect(FPage.get(), &QWebEnginePage::loadFinished, this, [this] { FHasDocument = true; });
+    // A renderer that died took its document with it, until the next load.
+    connect(FPage.get(), &QWebEnginePage::renderProcessTerminated, this,
+            [this] { FHasDocument = false; });
     setPage(FPage.get());
 }
 

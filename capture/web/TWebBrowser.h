@@ -23,7 +23,7 @@ public:
     void SetUserAgent(const QString& value);
     // The browser's page; it stays this browser's while it is drawn in another view.
     QWebEnginePage& Page() const { return *FPage; }
-    // Whether a document has been loaded (a load has finished since the browser was made).
+    // Whether a document is shown: a load has finished and its renderer has not died since.
     bool HasDocument() const { return FHasDocument; }
 
 private:

@@ -3,6 +3,7 @@
 #include "capture/web/WholePageRenderer.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -28,10 +29,13 @@ constexpr int kTileAttempts = 3;
 // colour can only be that tile's.
 constexpr QRgb kMarkColours[2] = {qRgb(3, 250, 7), qRgb(250, 5, 246)};
 
-std::optional<TPageSize> MeasurePage(PageWait& wait) {
+// The page's drawing size, and where it is scrolled to.
+std::optional<TPageSize> MeasurePage(PageWait& wait, QPoint& scroll) {
     const auto answer = wait.Run(page_scripts::Extents(), kScriptTimeoutMs);
     if (!answer || answer->typeId() != QMetaType::QVariantMap) return std::nullopt;
     const QVariantMap map = answer->toMap();
+    const QVariantList position = map.value(QStringLiteral("scroll")).toList();
+    scroll = QPoint(position.value(0).toInt(), position.value(1).toInt());
     auto extent = [](const QVariant& pair) {
         const QVariantList list = pair.toList();
         return TPageExtents::Extent{list.value(0).toInt(), list.value(1).toInt()};
@@ -92,23 +96,26 @@ bool WholePageRenderer::Render(TBitmap& bitmap) {
     if (!FBrowser.HasDocument()) return false;
     try {
         PageWait wait(FBrowser.Page());
-        const std::optional<TPageSize> size = MeasurePage(wait);
+        QPoint scroll;
+        const std::optional<TPageSize> size = MeasurePage(wait, scroll);
         if (!size) return false;
-        bool prepared = false;
-        const bool drawn = DrawPage(wait, *size, bitmap, prepared);
-        if (prepared && wait.Alive()) {
-            // Scrolled back once the page is laid out in its own view again.
-            wait.Until([&] { return ViewportIs(wait, FBrowser.size()); }, kScriptTimeoutMs, 20);
-            wait.Run(page_scripts::Restore(), kScriptTimeoutMs);
-        }
+        const bool drawn = DrawPage(wait, *size, bitmap);
+        // Scrolled back once the page is laid out in its own view again.
+        wait.Until(
+            [&] {
+                if (!ViewportIs(wait, FBrowser.size())) return false;
+                const auto reached =
+                    wait.Run(page_scripts::ScrollTo(scroll.x(), scroll.y()), kScriptTimeoutMs);
+                return reached.has_value();
+            },
+            kScriptTimeoutMs, 20);
         return drawn;
     } catch (const std::exception&) {
         return false;
     }
 }
 
-bool WholePageRenderer::DrawPage(PageWait& wait, const TPageSize& size, TBitmap& bitmap,
-                                 bool& prepared) {
+bool WholePageRenderer::DrawPage(PageWait& wait, const TPageSize& size, TBitmap& bitmap) {
     const int tileHeight = std::min(size.Height, kTileHeight);
     // A window that is never shown, holding a view of the page at full width.
     QWidget host(nullptr, Qt::Window | Qt::FramelessWindowHint);
@@ -124,9 +131,13 @@ bool WholePageRenderer::DrawPage(PageWait& wait, const TPageSize& size, TBitmap&
                     kFrameTimeoutMs, 20)) {
         return false;
     }
-    const auto ready = wait.Run(page_scripts::Prepare(), kScriptTimeoutMs);
-    prepared = ready && ready->toBool();
-    if (!prepared) return false;
+    // Undone before the page goes back to its own view, whatever happens.
+    struct Restore {
+        PageWait& Wait;
+        ~Restore() { Wait.Run(page_scripts::Restore(), kScriptTimeoutMs); }
+    } restore{wait};
+    const auto prepared = wait.Run(page_scripts::Prepare(), kScriptTimeoutMs);
+    if (!prepared || !prepared->toBool()) return false;
 
     // The drawing is in device pixels: the view's pixel ratio scales every CSS length.
     const qreal ratio = view->devicePixelRatioF();

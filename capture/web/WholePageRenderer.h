@@ -26,9 +26,8 @@ public:
     bool Render(TBitmap& bitmap);
 
 private:
-    // Lays the page out at `size` in a hidden window and draws it tile by tile; `prepared`
-    // tells whether the page was changed for the drawing and needs restoring.
-    bool DrawPage(PageWait& wait, const TPageSize& size, TBitmap& bitmap, bool& prepared);
+    // Lays the page out at `size` in a hidden window and draws it tile by tile.
+    bool DrawPage(PageWait& wait, const TPageSize& size, TBitmap& bitmap);
 
     TWebBrowser& FBrowser;
 };
