@@ -166,7 +166,9 @@ bool WholePageRenderer::DrawPage(PageWait& wait, const TPageSize& size, TBitmap&
                     return false;
                 }
                 frame = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-                return frame.size() == tileDevice;
+                // At a fractional pixel ratio the engine may round the last pixel either way.
+                return std::abs(frame.width() - tileDevice.width()) <= 1 &&
+                       std::abs(frame.height() - tileDevice.height()) <= 1;
             };
             if (!wait.Until(presented, kFrameTimeoutMs)) return false;
             const auto now = wait.Run(page_scripts::ScrollPosition(), kScriptTimeoutMs);

@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include <signal.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "tests/integration/web/WebFixture.h"
 
 namespace dravemo::test {
@@ -9,13 +12,15 @@ namespace {
 
 using WholePageCapture = WebFixture;
 
-// Every band at its rows: near its top, middle and bottom, at the left, middle and right.
-::testing::AssertionResult BandsInPlace(const TBitmap& bitmap, int height, int firstRow = 0) {
+// Every band at its rows: near its top, middle and bottom, at the left, middle and right. The
+// bitmap is in device pixels, `ratio` of them to a CSS pixel.
+::testing::AssertionResult BandsInPlace(const TBitmap& bitmap, int height, int firstRow = 0,
+                                        qreal ratio = 1) {
     for (int top = 0; top < height; top += BandPages::kBand) {
-        for (int y : {top + 1, top + BandPages::kBand / 2, top + BandPages::kBand - 2}) {
+        for (int y : {top + 2, top + BandPages::kBand / 2, top + BandPages::kBand - 3}) {
             if (y < firstRow) continue;
             for (int x : {1, bitmap.Width() / 2, bitmap.Width() - 2}) {
-                const uint32_t got = bitmap.PixelRGB(x, y);
+                const uint32_t got = bitmap.PixelRGB(x, qRound(y * ratio));
                 if (got != BandPages::ColourAt(y)) {
                     return ::testing::AssertionFailure()
                            << "pixel (" << x << ", " << y << ") is " << std::hex << got
@@ -41,9 +46,11 @@ TEST_F(WholePageCapture, TallPagesAreCapturedWholeWithEveryBandInPlace) {
 
         TBitmap bitmap;
         w->CapturePage(bitmap);
-        EXPECT_EQ(bitmap.Width(), bodyWidth + 6);
-        ASSERT_EQ(bitmap.Height(), height);
-        EXPECT_TRUE(BandsInPlace(bitmap, height));
+        // Physical pixels, also at a fractional scale factor.
+        const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+        EXPECT_EQ(bitmap.Width(), qRound((bodyWidth + 6) * ratio));
+        ASSERT_EQ(bitmap.Height(), qRound(height * ratio));
+        EXPECT_TRUE(BandsInPlace(bitmap, height, 0, ratio));
         // The window shows the page as before.
         EXPECT_EQ(w->WB->page(), &w->WB->Page());
         EXPECT_EQ(Js(*w, QStringLiteral("Math.round(window.scrollY)")).toInt(), 1234);
