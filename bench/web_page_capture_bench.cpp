@@ -1,8 +1,8 @@
 // Dravemo - a desktop screen-capture tool.
 // SPDX-License-Identifier: MIT
 // Whole-page capture of pages 3000 and 20000 pixels tall made of coloured bands: the time from
-// request to bitmap, the peak memory of the program and of the browser engine's processes, and
-// whether every band is in its place. Runs on the display in $DISPLAY.
+// request to bitmap, the peak memory (since the start) of the program and of the browser
+// engine's processes, and whether every band is in its place. Runs on the display in $DISPLAY.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -97,6 +97,10 @@ int main(int argc, char** argv) {
         while (!loaded && wait.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
+        std::printf(
+            "page %5d px loaded, before any capture: peak memory: program %.0f MiB, engine "
+            "processes %.0f MiB\n",
+            height, PeakMiB("self"), EnginePeakMiB());
         for (int run = 0; run < 3; ++run) {
             TBitmap bitmap;
             QElapsedTimer clock;

@@ -156,5 +156,15 @@ TEST_F(WebPageMode, PopUpsOpenNothing) {
     EXPECT_EQ(session.VisibleWindows(".").size(), 2u) << "the main window and the web window";
 }
 
+TEST_F(WebPageMode, ClosingTheWebWindowGoesBackToFullScreen) {
+    ASSERT_EQ(test::Run({"wmctrl", "-i", "-c", webWindow}, session.Env()).Exit, 0);
+    ASSERT_TRUE(WaitUntil([&] { return session.VisibleWindows().size() == 1; }));
+    // The next capture is of the screen.
+    const DecodedImage image = Capture("D-001.png");
+    EXPECT_EQ(image.Width, 1280);
+    EXPECT_EQ(image.Height, 800);
+    EXPECT_NE(ReadFile(session.RegistryPath()).find("\"area\"=dword:00000000"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace dravemo::test
