@@ -116,7 +116,9 @@ bool WholePageRenderer::Render(TBitmap& bitmap) {
 }
 
 bool WholePageRenderer::DrawPage(PageWait& wait, const TPageSize& size, TBitmap& bitmap) {
-    const int tileHeight = std::min(size.Height, kTileHeight);
+    if (size.Width > kWidestPage) return false;
+    const int tileHeight =
+        std::min(size.Height, std::clamp(kTilePixels / size.Width, 256, kTileHeight));
     // A window that is never shown, holding a view of the page at full width.
     QWidget host(nullptr, Qt::Window | Qt::FramelessWindowHint);
     host.setAttribute(Qt::WA_DontShowOnScreen);

@@ -16,8 +16,12 @@ struct TPageSize;
 // The browser's own window keeps showing the page as before.
 class WholePageRenderer {
 public:
-    // The tallest tile drawn at once, in CSS pixels.
+    // The tallest tile drawn at once, and the most pixels of one tile, in CSS pixels: narrower
+    // pages are drawn in taller tiles, up to this height.
     static constexpr int kTileHeight = 4096;
+    static constexpr int kTilePixels = 4096 * 1024;
+    // The widest page the engine paints; a wider one is not drawn at all.
+    static constexpr int kWidestPage = 16000;
 
     explicit WholePageRenderer(TWebBrowser& browser) : FBrowser(browser) {}
 

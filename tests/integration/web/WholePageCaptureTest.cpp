@@ -117,6 +117,15 @@ TEST_F(WholePageCapture, FailuresLeaveTheBitmapAsItWas) {
     w->CapturePage(bitmap);
     EXPECT_TRUE(untouched()) << "no body";
 
+    // A page wider than the engine paints.
+    const std::string wide =
+        Write("wide.html",
+              "<html><body style=\"margin:0\"><div style=\"width:30000px;height:300px;"
+              "background:#0a0\"></div></body></html>");
+    ASSERT_TRUE(Load(*w, wide, wide));
+    w->CapturePage(bitmap);
+    EXPECT_TRUE(untouched()) << "too wide";
+
     // A renderer that died.
     const std::string page = Write("bands.html", BandPages::Html(1000, "Bands"));
     ASSERT_TRUE(Load(*w, page, page));
