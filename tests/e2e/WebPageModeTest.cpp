@@ -13,6 +13,11 @@
 namespace dravemo::test {
 namespace {
 
+// Appended to a test page's title by the page itself once it has loaded with all its frames.
+const std::string kLoaded = " - loaded";
+const std::string kOnLoad = "<script>addEventListener('load', function () { document.title += '" +
+                            kLoaded + "'; });</script>";
+
 // The web page mode as a user drives it: the mode chosen in the main window's list, the
 // address typed into the web page window after Alt+D, the capture asked for by command.
 class WebPageMode : public ::testing::Test {
@@ -51,15 +56,24 @@ protected:
             if (id != mainWindow) webWindow = id;
         }
     }
-    // Alt+D in the web page window, the address, Enter; true once the page's title shows.
+    // Alt+D in the web page window, the address, Enter; true once the page has loaded with its
+    // frames (its title then ends in kLoaded, see kOnLoad). Typed
+    // again when the title does not come: keys typed into a window still being raised are lost.
     bool Open(const std::string& url, const std::string& title) {
-        test::Run({"xdotool", "windowactivate", "--sync", webWindow}, session.Env());
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        Keys({"alt+d"});
-        test::Run({"xdotool", "type", "--delay", "20", url}, session.Env());
-        Keys({"Return"});
-        return WaitUntil([&] { return !session.VisibleWindows("^" + title + "$").empty(); },
-                         std::chrono::seconds(30));
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            test::Run({"xdotool", "windowactivate", "--sync", webWindow}, session.Env());
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            Keys({"alt+d"});
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            test::Run({"xdotool", "type", "--delay", "30", url}, session.Env());
+            Keys({"Return"});
+            if (WaitUntil(
+                    [&] { return !session.VisibleWindows("^" + title + kLoaded + "$").empty(); },
+                    std::chrono::seconds(20))) {
+                return true;
+            }
+        }
+        return false;
     }
     // Clicks the page at (x, y) of its own coordinates (below the address bar).
     void ClickPage(int x, int y) {
@@ -105,14 +119,16 @@ protected:
 }
 
 TEST_F(WebPageMode, TallPagesAreSavedWholeWithEveryBandInPlace) {
-    ASSERT_TRUE(Open(Write("b3000.html", BandPages::Html(3000, "Bands 3000")), "Bands 3000"));
+    ASSERT_TRUE(
+        Open(Write("b3000.html", BandPages::Html(3000, "Bands 3000", kOnLoad)), "Bands 3000"));
     const DecodedImage short_ = Capture("D-001.png");
     ASSERT_TRUE(short_.Valid());
     EXPECT_EQ(short_.Height, 3000);
     EXPECT_GT(short_.Width, 600);
     EXPECT_TRUE(BandsInPlace(short_, 3000));
 
-    ASSERT_TRUE(Open(Write("b20000.html", BandPages::Html(20000, "Bands 20000")), "Bands 20000"));
+    ASSERT_TRUE(
+        Open(Write("b20000.html", BandPages::Html(20000, "Bands 20000", kOnLoad)), "Bands 20000"));
     const DecodedImage tall = Capture("D-002.png");
     ASSERT_TRUE(tall.Valid());
     EXPECT_EQ(tall.Height, 20000);
@@ -128,7 +144,8 @@ TEST_F(WebPageMode, AFrameFromAnotherOriginLeavesTheExtentGatheredBeforeIt) {
         "<iframe src=\"frame2500.html\" height=\"50\"></iframe><iframe src=\"" +
         server.Url("frame9000.html", "localhost") +
         "\" height=\"50\"></iframe><iframe src=\"frame6000.html\" height=\"50\"></iframe>";
-    ASSERT_TRUE(Open(Write("frames.html", BandPages::Html(1000, "Frames", frames)), "Frames"));
+    ASSERT_TRUE(
+        Open(Write("frames.html", BandPages::Html(1000, "Frames", frames + kOnLoad)), "Frames"));
     const DecodedImage image = Capture("D-001.png");
     ASSERT_TRUE(image.Valid());
     EXPECT_EQ(image.Height, 2500);
@@ -144,7 +161,8 @@ TEST_F(WebPageMode, PopUpsOpenNothing) {
         "width:300px;height:150px;margin:0;border:0}</style></head><body>"
         "<a href=\"target.html\" target=\"_blank\" style=\"background:#f00\">new window</a>"
         "<button onclick=\"window.open('target.html')\" style=\"background:#0f0\">open</button>"
-        "<a href=\"next.html\" style=\"background:#00f\">next</a></body></html>");
+        "<a href=\"next.html\" style=\"background:#00f\">next</a>" +
+            kOnLoad + "</body></html>");
     ASSERT_TRUE(Open(page, "Popups"));
     ClickPage(100, 75);
     ClickPage(100, 225);
