@@ -10,12 +10,14 @@ namespace dravemo {
 
 ProgramCaptureSources::ProgramCaptureSources(TCapture& capture, std::function<TRect()> regionRect,
                                              ScreenSource& screen, QWidget* owner,
-                                             WindowActivation& activation)
+                                             WindowActivation& activation,
+                                             std::function<WebPageWindow*()> webPage)
     : FCapture(capture),
       FRegionRect(std::move(regionRect)),
       FScreen(screen),
       FOwner(owner),
-      FActivation(activation) {}
+      FActivation(activation),
+      FWebPage(std::move(webPage)) {}
 
 void ProgramCaptureSources::GrabFullScreen(TBitmap& bitmap, TRect& rect) {
     FCapture.Capture(bitmap, TWindowId::None, rect);
@@ -29,8 +31,9 @@ void ProgramCaptureSources::GrabWindowUnderCursor(TBitmap& bitmap, TRect& rect) 
     FCapture.Capture(bitmap, FCapture.WindowFromPoint(FCapture.CursorPos()), rect);
 }
 
-void ProgramCaptureSources::GrabWebPage(TBitmap& /*bitmap*/) {
-    throw std::runtime_error("Web page capture is not available in this version of Dravemo.");
+void ProgramCaptureSources::GrabWebPage(TBitmap& bitmap) {
+    // Without the window, or when the page cannot be drawn, the bitmap stays empty.
+    if (WebPageWindow* window = FWebPage ? FWebPage() : nullptr) window->CapturePage(bitmap);
 }
 
 std::unique_ptr<TBitmap> ProgramCaptureSources::DragSelect(TRect& rect) {

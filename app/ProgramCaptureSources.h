@@ -6,6 +6,7 @@
 
 #include "app/CaptureInterfaces.h"
 #include "capture/TCapture.h"
+#include "capture/WebPageWindow.h"
 #include "platform/ScreenSource.h"
 #include "platform/WindowActivation.h"
 
@@ -19,8 +20,10 @@ class ProgramCaptureSources : public CaptureSources {
 public:
     // The drag overlay freezes `screen`, belongs to `owner` (the main window) while it is open
     // and asks `activation` for the foreground.
+    // `webPage` is the open web page window, null when there is none.
     ProgramCaptureSources(TCapture& capture, std::function<TRect()> regionRect,
-                          ScreenSource& screen, QWidget* owner, WindowActivation& activation);
+                          ScreenSource& screen, QWidget* owner, WindowActivation& activation,
+                          std::function<WebPageWindow*()> webPage = {});
 
     void SetShowCursor(bool show) override { FCapture.SetShowCursor(show); }
     void GrabFullScreen(TBitmap& bitmap, TRect& rect) override;
@@ -41,6 +44,7 @@ private:
     QWidget* FOwner;
     WindowActivation& FActivation;
     std::function<void()> FCaptureColor;
+    std::function<WebPageWindow*()> FWebPage;
 };
 
 }  // namespace dravemo

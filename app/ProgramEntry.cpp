@@ -67,7 +67,12 @@ int ProgramEntry(const QString& firstArgument, InstanceLocator& locator, Instanc
     }
 }
 
-void RunFirstInstance(int& argc, char** argv, const QString& firstArgument) {
+void RunFirstInstance(
+    int& argc, char** argv, const QString& firstArgument,
+    const std::function<std::unique_ptr<WebPageWindow>(Registry&, const WebPageWindowHooks&)>&
+        makeWebPageWindow) {
+    // The browser engine draws with the same graphics contexts as the rest of the program.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     RegisterResources();
     QApplication::setQuitOnLastWindowClosed(false);
@@ -75,22 +80,24 @@ void RunFirstInstance(int& argc, char** argv, const QString& firstArgument) {
     DesktopPorts desktop = CreateDesktopPorts();
     StartTranslation(*desktop.Shell);
     const std::unique_ptr<EncoderCommandLine> encoderCommandLine = PlatformEncoderCommandLine();
-    ProgramPorts ports{*desktop.Reg,
-                       *desktop.Autostart,
-                       *desktop.Shell,
-                       *desktop.Boxes,
-                       *desktop.Sound,
-                       *desktop.Activation,
-                       *desktop.Screen,
-                       *desktop.Ocr,
-                       *desktop.Keys,
-                       *desktop.Processes,
-                       *encoderCommandLine,
-                       *desktop.Http,
-                       desktop.MakeTrayIcon,
-                       [] { return WebPLibraryAvailable(); },
-                       [] { return EncoderPath(); },
-                       [](QString& folder) { return ChooseFolder(folder); }};
+    ProgramPorts ports{
+        *desktop.Reg,
+        *desktop.Autostart,
+        *desktop.Shell,
+        *desktop.Boxes,
+        *desktop.Sound,
+        *desktop.Activation,
+        *desktop.Screen,
+        *desktop.Ocr,
+        *desktop.Keys,
+        *desktop.Processes,
+        *encoderCommandLine,
+        *desktop.Http,
+        desktop.MakeTrayIcon,
+        [] { return WebPLibraryAvailable(); },
+        [] { return EncoderPath(); },
+        [](QString& folder) { return ChooseFolder(folder); },
+        [&](const WebPageWindowHooks& hooks) { return makeWebPageWindow(*desktop.Reg, hooks); }};
     // Listening from the moment the lock is held: a second start or "/uninst" during the
     // start-up message boxes is served inside their loops, by the window being made.
     desktop.Server->Listen([](const WindowMessage& message) {

@@ -6,7 +6,9 @@
 #include <functional>
 #include <ostream>
 
+#include "capture/WebPageWindow.h"
 #include "platform/InstanceChannel.h"
+#include "platform/Registry.h"
 
 namespace dravemo {
 
@@ -27,6 +29,10 @@ int ProgramEntry(const QString& firstArgument, InstanceLocator& locator, Instanc
 
 // Runs the first instance: the application object, the adapters, the main window and the
 // message loop. Returns when the program ends.
-void RunFirstInstance(int& argc, char** argv, const QString& firstArgument);
+// `makeWebPageWindow` makes the web page window over the user's registry.
+void RunFirstInstance(
+    int& argc, char** argv, const QString& firstArgument,
+    const std::function<std::unique_ptr<WebPageWindow>(Registry&, const WebPageWindowHooks&)>&
+        makeWebPageWindow);
 
 }  // namespace dravemo

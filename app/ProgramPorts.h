@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "capture/WebPageWindow.h"
 #include "platform/Desktop.h"
 #include "platform/HotKeys.h"
 #include "platform/HttpClient.h"
@@ -50,6 +51,8 @@ struct ProgramPorts {
     // Lets the user choose a folder, starting at `folder`; true with the choice in `folder`,
     // false when cancelled.
     std::function<bool(QString& folder)> SelectFolder;
+    // Makes the web page window (the browser engine lives outside the application library).
+    MakeWebPageWindowFn MakeWebPageWindow;
 };
 
 }  // namespace dravemo

@@ -52,6 +52,7 @@ TFrmDravemo::~TFrmDravemo() {
     if (FRecorder) FRecorder->Kill();
     delete FrmLine.data();
     FRecorder.reset();
+    FFrmIExplorer.reset();
     // The grabber goes after everything that uses it; owned windows go with the widget.
     FDispatch.reset();
     FSources.reset();
@@ -82,7 +83,7 @@ void TFrmDravemo::FormCreate(const QString& firstArgument) {
             if (!FFrmArea) throw std::runtime_error("The region frame is not ready yet.");
             return FFrmArea->GetRect();
         },
-        FPorts.Screen, this, FPorts.Activation);
+        FPorts.Screen, this, FPorts.Activation, [this] { return FrmIExplorer(); });
     FSources->SetColorPicker([this] { CaptureColor(); });
     FDestinations = std::make_unique<ProgramCaptureDestinations>(
         FPorts.Boxes, [this] { return MessageTitle(); }, [this] { RecordStart(); },
@@ -100,11 +101,10 @@ void TFrmDravemo::FormCreate(const QString& firstArgument) {
     // The size dialog first: the region frame writes its size into it from its creation on.
     FRegionSettings = std::make_unique<ProgramSettings>(FPorts.Reg);
     FFrmSize = std::make_unique<TFrmSize>(*FRegionSettings);
-    FFrmArea =
-        std::make_unique<TFrmArea>(*FFrmSize, *FRegionSettings, FPorts.Screen,
-                                   TAreaHooks{[this] { return IsRecording(); },
-                                              [this] { RecordStop(); },
-                                              [this] { ChkArea->setCurrentIndex(cmFullScreen); }});
+    FFrmArea = std::make_unique<TFrmArea>(
+        *FFrmSize, *FRegionSettings, FPorts.Screen,
+        TAreaHooks{[this] { return IsRecording(); }, [this] { RecordStop(); },
+                   [this] { ChkArea->setCurrentIndex(cmFullScreen); }});
 
     ChkAreaChange();
     ChkSaveToChange();

@@ -149,6 +149,8 @@ public:
     TFrmHotKey* FrmHotKey = nullptr;
     // The region frame and its size dialog, kept from start-up to exit.
     TFrmArea* FrmArea() const { return FFrmArea.get(); }
+    // The web page window while the web page mode is selected, null otherwise.
+    WebPageWindow* FrmIExplorer() const { return FFrmIExplorer.get(); }
     TFrmSize* FrmSize() const { return FFrmSize.get(); }
     // The window-control mode's outline while that mode is chosen; it frees itself on closing.
     QPointer<TFrmLine> FrmLine;
@@ -194,6 +196,9 @@ private:
     void WmUser(uint32_t param);
     TNamingScheme NamingScheme() const;
     void CheckOnly(const QStringList& group, const QString& checked);
+    // The web page window is closing: it goes, and when the user closed it (the mode is still
+    // the web page) the mode becomes full screen.
+    void FrmIExplorerClosing();
 
     ProgramPorts& FPorts;
     std::unique_ptr<dravemo::TrayIcon> TrayIcon;
@@ -206,6 +211,8 @@ private:
     std::unique_ptr<ProgramSettings> FRegionSettings;
     std::unique_ptr<TFrmSize> FFrmSize;
     std::unique_ptr<TFrmArea> FFrmArea;
+    // An independent window, made while its mode is selected.
+    std::unique_ptr<WebPageWindow> FFrmIExplorer;
     bool FCanClose = false;
     bool FQuitting = false;
     // The default save folder as start-up found it (clean path), to recognise it cheaply.

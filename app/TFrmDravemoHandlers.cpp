@@ -29,12 +29,17 @@ void TFrmDravemo::ChkAreaChange() {
     PnlMain->setCurrentIndex(0);
     if (FrmArea() && FrmArea()->isVisible()) FrmArea()->close();
     if (FrmLine) FrmLine->close();
+    if (FFrmIExplorer) FFrmIExplorer->Window()->close();
     // The pick window and the web page window arrive with their modes.
     const int mode = ChkArea->currentIndex();
     if (mode == cmRegion && FrmArea()) FrmArea()->show();
     if (mode == cmWindowControl) {
         FrmLine = new TFrmLine(*FCapture, this, [this] { return ChkArea->currentIndex(); });
         FrmLine->show();
+    }
+    if (mode == cmWebPage && FPorts.MakeWebPageWindow) {
+        FFrmIExplorer = FPorts.MakeWebPageWindow({[this] { FrmIExplorerClosing(); }});
+        FFrmIExplorer->Window()->show();
     }
     if (mode == cmColorPicker) PnlMain->setCurrentIndex(1);
     if (PnlMain->currentIndex() == 1) {
@@ -44,6 +49,15 @@ void TFrmDravemo::ChkAreaChange() {
     }
     SaveConfig(QStringLiteral("area"), mode >= 0 && mode <= 3 ? mode : 0);
     ChkArea->setEnabled(true);
+}
+
+void TFrmDravemo::FrmIExplorerClosing() {
+    // Freed once its close has returned.
+    if (FFrmIExplorer) FFrmIExplorer.release()->Window()->deleteLater();
+    if (ChkArea->currentIndex() == cmWebPage) {
+        ChkArea->setCurrentIndex(cmFullScreen);
+        SaveConfig(QStringLiteral("area"), cmFullScreen);
+    }
 }
 
 void TFrmDravemo::ShowMissingComponent(const QString& file, const QString& helpQuery) {

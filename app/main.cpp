@@ -8,6 +8,7 @@
 
 #include "app/CommandLineHelp.h"
 #include "app/ProgramEntry.h"
+#include "capture/web/TFrmIExplorer.h"
 #include "platform/PlatformFactory.h"
 
 int main(int argc, char** argv) {
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
         InstancePorts instance = CreateInstancePorts();
         return ProgramEntry(
             firstArgument, *instance.Locator, *instance.Lock,
-            [&] { RunFirstInstance(argc, argv, firstArgument); },
+            [&] { RunFirstInstance(argc, argv, firstArgument, NewFrmIExplorer); },
             [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }, std::cerr);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "dravemo: %s\n", e.what());

@@ -6,7 +6,7 @@ DRAVEMO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # Everything the build needs.
 BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
-  qt6-base-dev qt6-multimedia-dev
+  qt6-base-dev qt6-multimedia-dev qt6-webengine-dev
   nlohmann-json3-dev
   libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xfixes0-dev libxcb-keysyms1-dev libxcb-shape0-dev
   libsm-dev libice-dev
@@ -16,6 +16,7 @@ BUILD_PACKAGES=(
 # Everything running the program needs besides the build (a virtual display when there is none).
 RUN_PACKAGES=(
   qt6-qpa-plugins libqt6printsupport6 libwebp7 fonts-noto-core fonts-noto-cjk
+  libqt6webenginecore6-bin libqt6webenginewidgets6
   xvfb openbox x11-utils ffmpeg
   tesseract-ocr-eng tesseract-ocr-kor tesseract-ocr-jpn tesseract-ocr-chi-sim
   tesseract-ocr-rus tesseract-ocr-ita tesseract-ocr-fra ca-certificates

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -26,6 +27,7 @@
 #include "services/Translation.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
+#include "tests/unit/app/FakeWebPageWindow.h"
 
 inline void RegisterProgramResources() { Q_INIT_RESOURCE(resources); }
 
@@ -102,6 +104,8 @@ protected:
     // No server unless a test gives the client an answer.
     FakeHttpClient http;
     QString chosenFolder;
+    // Every web page window made, while it exists.
+    std::vector<QPointer<FakeWebPageWindow>> webWindows;
     ProgramPorts ports{registry,
                        autostart,
                        desktop,
@@ -125,6 +129,11 @@ protected:
                            if (chosenFolder.isEmpty()) return false;
                            folder = chosenFolder;
                            return true;
+                       },
+                       [this](const WebPageWindowHooks& hooks) {
+                           auto window = std::make_unique<FakeWebPageWindow>(hooks);
+                           webWindows.push_back(window.get());
+                           return window;
                        }};
 };
 

@@ -1,0 +1,84 @@
+// Dravemo - a desktop screen-capture tool.
+// SPDX-License-Identifier: MIT
+#include <QDir>
+#include <QImage>
+
+#include "tests/unit/app/MainWindowFixture.h"
+
+namespace dravemo::test {
+namespace {
+
+class WebPageWindowWiring : public MainWindowFixture {
+protected:
+    void Choose(QComboBox* list, int index) {
+        list->setCurrentIndex(index);
+        Q_EMIT list->activated(index);
+    }
+    // Lets windows that closed go.
+    static void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+TEST_F(WebPageWindowWiring, OpensWithItsModeAndClosesWhenAnotherModeIsChosen) {
+    auto w = Create();
+    EXPECT_TRUE(webWindows.empty()) << "no window before the mode is chosen";
+    Choose(w->ChkArea, cmWebPage);
+    ASSERT_EQ(webWindows.size(), 1u);
+    EXPECT_TRUE(webWindows[0]->isVisible());
+    EXPECT_EQ(w->FrmIExplorer(), webWindows[0].data());
+
+    Choose(w->ChkArea, cmDrag);
+    Settle();
+    EXPECT_TRUE(webWindows[0].isNull()) << "closed and freed";
+    EXPECT_EQ(w->FrmIExplorer(), nullptr);
+    EXPECT_EQ(w->ChkArea->currentIndex(), cmDrag) << "the chosen mode stays";
+    EXPECT_EQ(Stored("area"), RegValue::Dword(cmDrag));
+
+    // Each choice of the mode opens a new window.
+    Choose(w->ChkArea, cmWebPage);
+    ASSERT_EQ(webWindows.size(), 2u);
+    EXPECT_TRUE(webWindows[1]->isVisible());
+}
+
+TEST_F(WebPageWindowWiring, TheUserClosingItSwitchesToFullScreen) {
+    Store(QStringLiteral("area"), RegValue::Dword(cmActiveWindow));
+    auto w = Create();
+    Choose(w->ChkArea, cmWebPage);
+    ASSERT_EQ(webWindows.size(), 1u);
+    Store(QStringLiteral("area"), RegValue::Dword(cmActiveWindow));
+    webWindows[0]->close();
+    Settle();
+    EXPECT_TRUE(webWindows[0].isNull());
+    EXPECT_EQ(w->FrmIExplorer(), nullptr);
+    EXPECT_EQ(w->ChkArea->currentIndex(), cmFullScreen);
+    EXPECT_EQ(Stored("area"), RegValue::Dword(cmFullScreen));
+    EXPECT_EQ(webWindows.size(), 1u) << "switching to full screen opens nothing";
+}
+
+TEST_F(WebPageWindowWiring, CaptureSavesTheWholePageAndAFailedOneSavesNothing) {
+    QDir().mkpath(desktop.Folder);
+    auto w = Create();
+    Choose(w->ChkArea, cmWebPage);
+    Choose(w->ChkSaveTo, stPNG);
+    ASSERT_EQ(webWindows.size(), 1u);
+    w->Start();
+    EXPECT_EQ(webWindows[0]->Captures, 1);
+    const QStringList files = QDir(desktop.Folder).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << files.join(u' ').toStdString();
+    const QImage saved(QDir(desktop.Folder).filePath(files[0]));
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), QSize(3, 2));
+    EXPECT_EQ(saved.pixel(2, 1) & 0xffffff, 0x123456u);
+
+    // A page that cannot be drawn leaves the bitmap empty: the capture fails, visibly.
+    webWindows[0]->PageColour = 0;
+    boxes.Boxes.clear();
+    w->Start();
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_TRUE(boxes.Boxes[0].Text.startsWith(QStringLiteral("Capture failed.")))
+        << boxes.Boxes[0].Text.toStdString();
+    EXPECT_EQ(QDir(desktop.Folder).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(w->FStatus(), 0) << "ready for the next request";
+}
+
+}  // namespace
+}  // namespace dravemo::test
