@@ -21,6 +21,7 @@
 #include "capture/TFrmHotKey.h"
 #include "capture/TFrmLine.h"
 #include "capture/TFrmSize.h"
+#include "output/TRtOcr.h"
 #include "platform/AtomicFile.h"
 #include "recording/TRecorder.h"
 #include "services/AutoStart.h"
@@ -43,11 +44,17 @@ TFrmDravemo::TFrmDravemo(ProgramPorts& ports, const QString& firstArgument)
       FPorts(ports) {
     setObjectName(QStringLiteral("FrmDravemo"));
     FrmDravemo = this;
+    RtOcr = std::make_unique<TRtOcr>(FPorts.Ocr);
+    RtOcr->OnCompleted = [this](TRtOcr& sender, const TResult& result, void* customData) {
+        BitmapToTXTFileCompleted(sender, result, customData);
+    };
     FormCreate(firstArgument);
 }
 
 TFrmDravemo::~TFrmDravemo() {
     if (FrmDravemo == this) FrmDravemo = nullptr;
+    // A recognition still running ends here; its result reaches nothing.
+    RtOcr.reset();
     // A recording still running here has no one to wait for it: its encoder is ended.
     if (FRecorder) FRecorder->Kill();
     delete FrmLine.data();
@@ -89,6 +96,8 @@ void TFrmDravemo::FormCreate(const QString& firstArgument) {
         [this] { RecordStop(); });
     FDestinations->SetFloatingTarget(
         [this](const TBitmap& bitmap, const TRect& rect) { BitmapToFloating(bitmap, rect); });
+    FDestinations->SetTextTarget(
+        [this](std::unique_ptr<TBitmap> bitmap) { BitmapToTXTFile(std::move(bitmap)); });
     FDispatch = std::make_unique<TCaptureDispatch>(*this, *FSources, *FDestinations);
     FCanClose = false;
 
@@ -100,11 +109,10 @@ void TFrmDravemo::FormCreate(const QString& firstArgument) {
     // The size dialog first: the region frame writes its size into it from its creation on.
     FRegionSettings = std::make_unique<ProgramSettings>(FPorts.Reg);
     FFrmSize = std::make_unique<TFrmSize>(*FRegionSettings);
-    FFrmArea =
-        std::make_unique<TFrmArea>(*FFrmSize, *FRegionSettings, FPorts.Screen,
-                                   TAreaHooks{[this] { return IsRecording(); },
-                                              [this] { RecordStop(); },
-                                              [this] { ChkArea->setCurrentIndex(cmFullScreen); }});
+    FFrmArea = std::make_unique<TFrmArea>(
+        *FFrmSize, *FRegionSettings, FPorts.Screen,
+        TAreaHooks{[this] { return IsRecording(); }, [this] { RecordStop(); },
+                   [this] { ChkArea->setCurrentIndex(cmFullScreen); }});
 
     ChkAreaChange();
     ChkSaveToChange();
