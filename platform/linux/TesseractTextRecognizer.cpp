@@ -120,7 +120,10 @@ TextRecognizer::Page TesseractTextRecognizer::Recognize(const Language& language
 
     std::lock_guard lock(FMutex);
     // OpenMP threads make Tesseract several times slower on a busy machine: one thread reads.
+    // Its parallel loops name their thread count, so only allowing no nested team (the limit
+    // is the process's, and nothing else here uses OpenMP) keeps them to this thread.
     omp_set_num_threads(1);
+    omp_set_max_active_levels(0);
     if (!FEngine || FEngine->Code != code) {
         FEngine.reset();
         auto engine = std::make_unique<Engine>();
@@ -139,8 +142,7 @@ TextRecognizer::Page TesseractTextRecognizer::Recognize(const Language& language
     api.SetPageSegMode(tesseract::PSM_AUTO);
     api.SetImage(pix.get());
     pix.reset();
-    // Screen text carries no resolution; this is the value Tesseract assumes for it.
-    api.SetSourceResolution(70);
+    // No resolution is given: Tesseract estimates it from the size of the text.
 
     tesseract::ETEXT_DESC monitor;
     monitor.cancel = CancelRequested;
