@@ -8,6 +8,8 @@
 //
 //   ocr_bench <capture.png> [rounds]
 //   OCR_BENCH_TEXTS=<folder>: also writes both texts there (trtocr.txt, cli.txt)
+#include <sys/resource.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -31,6 +33,15 @@ using namespace dravemo;
 
 namespace {
 
+// CPU time (user and system) in ms of this process or of its waited-for children: less
+// disturbed than wall time by other work on the machine.
+double CpuMs(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -41,8 +52,14 @@ QStringList Words(const QString& text) {
     return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
 
-// One run of the command line; its time in ms and the text it printed.
-std::pair<double, QString> RunCommandLine(const QString& picture, bool oneThread) {
+struct Run {
+    double WallMs;
+    double CpuMs;
+    QString Text;
+};
+
+// One run of the command line: its wall and CPU time and the text it printed.
+Run RunCommandLine(const QString& picture, bool oneThread) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (oneThread) {
@@ -51,6 +68,7 @@ std::pair<double, QString> RunCommandLine(const QString& picture, bool oneThread
         env.remove(QStringLiteral("OMP_THREAD_LIMIT"));
     }
     process.setProcessEnvironment(env);
+    const double cpu = CpuMs(RUSAGE_CHILDREN);
     QElapsedTimer clock;
     clock.start();
     process.start(QStringLiteral("tesseract"),
@@ -61,7 +79,7 @@ std::pair<double, QString> RunCommandLine(const QString& picture, bool oneThread
         std::fprintf(stderr, "tesseract failed: %s\n", process.readAllStandardError().constData());
         std::exit(1);
     }
-    return {ms, QString::fromUtf8(process.readAllStandardOutput())};
+    return {ms, CpuMs(RUSAGE_CHILDREN) - cpu, QString::fromUtf8(process.readAllStandardOutput())};
 }
 
 }  // namespace
@@ -111,14 +129,16 @@ int main(int argc, char** argv) {
     std::optional<TResult> result;
     ocr.OnCompleted = [&](TRtOcr&, const TResult& r, void*) { result = r; };
 
-    std::vector<double> ours, cli, cliOne;
+    std::vector<double> ours, cli, cliOne, oursCpu, cliCpu, cliOneCpu;
     QString ourText, cliText;
     for (int i = 0; i < rounds; ++i) {
+        const double cpu = CpuMs(RUSAGE_SELF);
         QElapsedTimer clock;
         clock.start();
         ocr.Recognize(*english, nullptr, 0, 0, 0, 0);
         while (!result) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         ours.push_back(clock.nsecsElapsed() / 1e6);
+        oursCpu.push_back(CpuMs(RUSAGE_SELF) - cpu);
         if (result->Status != stCompleted) {
             std::fprintf(stderr, "recognition failed\n");
             return 1;
@@ -127,10 +147,13 @@ int main(int argc, char** argv) {
         for (const TLine& line : result->Lines) lines << line.Text;
         ourText = lines.join(u'\n');
         result.reset();
-        auto [ms, text] = RunCommandLine(picture, false);
-        cli.push_back(ms);
-        cliText = text;
-        cliOne.push_back(RunCommandLine(picture, true).first);
+        const Run defaultThreads = RunCommandLine(picture, false);
+        cli.push_back(defaultThreads.WallMs);
+        cliCpu.push_back(defaultThreads.CpuMs);
+        cliText = defaultThreads.Text;
+        const Run oneThread = RunCommandLine(picture, true);
+        cliOne.push_back(oneThread.WallMs);
+        cliOneCpu.push_back(oneThread.CpuMs);
     }
 
     const QStringList ourWords = Words(ourText), cliWords = Words(cliText);
@@ -149,15 +172,19 @@ int main(int argc, char** argv) {
     }
     std::printf("capture %dx%d, enlarged %dx%d, %d rounds\n", capture.Width(), capture.Height(),
                 enlarged.Width(), enlarged.Height(), rounds);
-    std::printf("x3 enlargement:                 %8.1f ms (median)\n", Median(enlargeMs));
-    std::printf("TRtOcr, first (loads the data): %8.1f ms\n", ours.front());
-    std::printf("TRtOcr, median:                 %8.1f ms\n", Median(ours));
-    std::printf("tesseract CLI, default threads: %8.1f ms (median)\n", Median(cli));
-    std::printf("tesseract CLI, OMP_THREAD_LIMIT=1: %5.1f ms (median)\n", Median(cliOne));
-    std::printf("ratio TRtOcr / CLI default:     %8.2f (first %.2f)\n", Median(ours) / Median(cli),
-                ours.front() / Median(cli));
-    std::printf("ratio TRtOcr / CLI one thread:  %8.2f (first %.2f)\n",
-                Median(ours) / Median(cliOne), ours.front() / Median(cliOne));
+    std::printf("x3 enlargement: %.1f ms (median)\n", Median(enlargeMs));
+    std::printf("%-36s %10s %10s\n", "recognition of the enlarged picture", "wall ms", "CPU ms");
+    std::printf("%-36s %10.1f %10.1f\n", "TRtOcr, first (loads the data)", ours.front(),
+                oursCpu.front());
+    std::printf("%-36s %10.1f %10.1f\n", "TRtOcr, median", Median(ours), Median(oursCpu));
+    std::printf("%-36s %10.1f %10.1f\n", "tesseract CLI, default threads", Median(cli),
+                Median(cliCpu));
+    std::printf("%-36s %10.1f %10.1f\n", "tesseract CLI, OMP_THREAD_LIMIT=1", Median(cliOne),
+                Median(cliOneCpu));
+    std::printf("%-36s %10.2f %10.2f\n", "ratio TRtOcr / CLI default", Median(ours) / Median(cli),
+                Median(oursCpu) / Median(cliCpu));
+    std::printf("%-36s %10.2f %10.2f\n", "ratio TRtOcr / CLI one thread",
+                Median(ours) / Median(cliOne), Median(oursCpu) / Median(cliOneCpu));
     std::printf("words read: TRtOcr %lld, CLI %lld, both %lld\n",
                 static_cast<long long>(ourWords.size()), static_cast<long long>(cliWords.size()),
                 static_cast<long long>(common.size()));
