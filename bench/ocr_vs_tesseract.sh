@@ -12,8 +12,9 @@
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
+source "$DRAVEMO_ROOT/bench/lib/pictures.sh"
 
-ensure_packages tesseract-ocr tesseract-ocr-eng imagemagick fonts-dejavu-core
+ensure_packages tesseract-ocr tesseract-ocr-eng imagemagick
 BUILD=${DRAVEMO_BUILD:-$DRAVEMO_ROOT/build-rel}
 if [ -z "${DRAVEMO_BUILD:-}" ]; then
   if [ ! -f "$BUILD/build.ninja" ]; then
@@ -28,16 +29,5 @@ BENCH=$(find "$BUILD" -name ocr_bench -type f -perm -u+x | head -n1)
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
-# A desktop with two text windows: title bars, paragraphs of 13-pixel text, a status line.
-draw=()
-for wx in 40 980; do
-  draw+=(-fill '#f4f4f4' -draw "rectangle $wx,60 $((wx + 900)),1000")
-  draw+=(-fill '#3a5f8f' -draw "rectangle $wx,60 $((wx + 900)),86")
-  draw+=(-fill '#ffffff' -draw "text $((wx + 10)),78 'Report $wx - Editor'" -fill '#202020')
-  for ((y = 110; y < 990; y += 20)); do
-    draw+=(-draw "text $((wx + 14)),$y 'Line $y of the report: the quick brown fox jumps over the lazy dog, 0123456789.'")
-  done
-done
-convert -size 1920x1080 xc:'#2d4a6b' -font DejaVu-Sans -pointsize 13 "${draw[@]}" "$WORK/capture.png"
-
+make_desktop 1920x1080 "$WORK/capture.png"
 "$BENCH" "$WORK/capture.png" "${BENCH_ROUNDS:-5}"
