@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
         enlargeMs.push_back(clock.nsecsElapsed() / 1e6);
     }
     QTemporaryDir dir;
-    const QString picture = dir.filePath(QStringLiteral("enlarged.png"));
+    // PPM carries no resolution: the command line estimates it from the text, as TRtOcr does.
+    const QString picture = dir.filePath(QStringLiteral("enlarged.ppm"));
     BitmapToQImage(enlarged).save(picture);
 
     TesseractTextRecognizer engine(TesseractTextRecognizer::DefaultDataFolder(), {"en"});
