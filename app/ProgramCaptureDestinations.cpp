@@ -51,8 +51,9 @@ void ProgramCaptureDestinations::ToPrinter(TBitmap& bitmap, int pixelsPerInch) {
     BitmapToPrinter(bitmap, pixelsPerInch);
 }
 
-void ProgramCaptureDestinations::ToTXTFile(std::unique_ptr<TBitmap> /*bitmap*/) {
-    NotAvailable("Text recognition");
+void ProgramCaptureDestinations::ToTXTFile(std::unique_ptr<TBitmap> bitmap) {
+    if (!FRecognize) NotAvailable("Text recognition");
+    FRecognize(std::move(bitmap));
 }
 void ProgramCaptureDestinations::ToFloating(TBitmap& bitmap, const TRect& rect) {
     if (!FOpenFloating) NotAvailable("The floating window");

@@ -35,6 +35,10 @@ public:
     void SetFloatingTarget(std::function<void(const TBitmap&, const TRect&)> open) {
         FOpenFloating = std::move(open);
     }
+    // Where the TXT target hands its capture for recognition.
+    void SetTextTarget(std::function<void(std::unique_ptr<TBitmap>)> recognize) {
+        FRecognize = std::move(recognize);
+    }
 
 private:
     MessageBoxes& FBoxes;
@@ -42,6 +46,7 @@ private:
     std::function<void()> FRecordStart;
     std::function<void()> FRecordStop;
     std::function<void(const TBitmap&, const TRect&)> FOpenFloating;
+    std::function<void(std::unique_ptr<TBitmap>)> FRecognize;
 };
 
 }  // namespace dravemo

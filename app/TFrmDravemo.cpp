@@ -21,6 +21,7 @@
 #include "capture/TFrmHotKey.h"
 #include "capture/TFrmLine.h"
 #include "capture/TFrmSize.h"
+#include "output/TRtOcr.h"
 #include "platform/AtomicFile.h"
 #include "recording/TRecorder.h"
 #include "services/AutoStart.h"
@@ -43,11 +44,17 @@ TFrmDravemo::TFrmDravemo(ProgramPorts& ports, const QString& firstArgument)
       FPorts(ports) {
     setObjectName(QStringLiteral("FrmDravemo"));
     FrmDravemo = this;
+    RtOcr = std::make_unique<TRtOcr>(FPorts.Ocr);
+    RtOcr->OnCompleted = [this](TRtOcr& sender, const TResult& result, void* customData) {
+        BitmapToTXTFileCompleted(sender, result, customData);
+    };
     FormCreate(firstArgument);
 }
 
 TFrmDravemo::~TFrmDravemo() {
     if (FrmDravemo == this) FrmDravemo = nullptr;
+    // A recognition still running ends here; its result reaches nothing.
+    RtOcr.reset();
     // A recording still running here has no one to wait for it: its encoder is ended.
     if (FRecorder) FRecorder->Kill();
     delete FrmLine.data();
@@ -90,6 +97,8 @@ void TFrmDravemo::FormCreate(const QString& firstArgument) {
         [this] { RecordStop(); });
     FDestinations->SetFloatingTarget(
         [this](const TBitmap& bitmap, const TRect& rect) { BitmapToFloating(bitmap, rect); });
+    FDestinations->SetTextTarget(
+        [this](std::unique_ptr<TBitmap> bitmap) { BitmapToTXTFile(std::move(bitmap)); });
     FDispatch = std::make_unique<TCaptureDispatch>(*this, *FSources, *FDestinations);
     FCanClose = false;
 

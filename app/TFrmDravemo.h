@@ -6,8 +6,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QPointer>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStringList>
@@ -22,6 +22,7 @@
 #include "app/TCaptureDispatch.h"
 #include "capture/TCapture.h"
 #include "output/TFloatList.h"
+#include "output/TRtOcr.h"
 
 namespace dravemo {
 
@@ -58,6 +59,13 @@ public:
     void RestoreMainWindow();
     // Whether a recorder exists: from the start of a recording until the tick after its end.
     bool IsRecording() const;
+    // The TXT target: recognises the capture, enlarged three times, in the chosen language.
+    // Returns at once; the capture stays busy until the completion. Throws when recognition
+    // cannot start.
+    void BitmapToTXTFile(std::unique_ptr<TBitmap> bitmap);
+    // The end of that recognition: writes the text file or reports the failure, and ends the
+    // capture.
+    void BitmapToTXTFileCompleted(TRtOcr& sender, const TResult& result, void* customData);
     // Starts a recording with the chosen options; does nothing without an encoder.
     void RecordStart();
     // Asks the running recording to stop; returns at once.
@@ -108,7 +116,9 @@ public:
 
     QString SavePath;
     QString Language;
-    std::vector<TextRecognizer::Language> Languages;
+    TLanguages Languages;
+    // The text recognition of the TXT target, created with the window.
+    std::unique_ptr<TRtOcr> RtOcr;
     // The open floating windows, oldest first.
     TFloatList FloatList;
 

@@ -27,19 +27,20 @@ void TFrmDravemo::CheckOnly(const QStringList& group, const QString& checked) {
 
 void TFrmDravemo::LoadConfig() {
     TConfig config(FPorts.Reg, kSettingsPath);
-    // The recognition languages the system offers; a failing recogniser offers none.
+    // The whole locale language: a three-letter one ("kok") must not pass for a two-letter one.
+    Language = config.ReadString(QStringLiteral("language"), SystemLanguage(FPorts.Shell));
+    if (!kLanguageCodes.contains(Language)) Language = QStringLiteral("en");
+    // The recognition languages the system offers, named in the interface language; a failing
+    // recogniser offers none. A stored index out of range selects nothing.
     try {
-        Languages = FPorts.Ocr.AvailableLanguages();
+        RtOcr->DisplayLanguage = Language;
+        Languages = RtOcr->AvailableLanguages();
         for (const auto& language : Languages) ChkOCR_lang->addItem(language.DisplayName);
-        const int index = config.ReadInteger(QStringLiteral("language_ocr"), 0);
-        if (index >= 0 && index < ChkOCR_lang->count()) ChkOCR_lang->setCurrentIndex(index);
+        SelectIndex(ChkOCR_lang, config.ReadInteger(QStringLiteral("language_ocr"), 0));
     } catch (const std::exception&) {
         Languages.clear();
         ChkOCR_lang->clear();
     }
-    // The whole locale language: a three-letter one ("kok") must not pass for a two-letter one.
-    Language = config.ReadString(QStringLiteral("language"), SystemLanguage(FPorts.Shell));
-    if (!kLanguageCodes.contains(Language)) Language = QStringLiteral("en");
     const QString desktop = FPorts.Shell.DesktopFolder();
     FDesktopFolder = QDir::cleanPath(desktop);
     SavePath = config.ReadString(QStringLiteral("path"), desktop);

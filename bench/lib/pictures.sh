@@ -1,4 +1,4 @@
-# Pictures the PNG benchmarks show on the root window, made with ImageMagick:
+# Pictures the benchmarks show on the root window or read, made with ImageMagick:
 #   make_photo SIZE FILE, make_desktop SIZE FILE
 
 # A photo-like picture: a fractal plasma with fine grain.

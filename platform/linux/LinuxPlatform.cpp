@@ -4,7 +4,6 @@
 #include "platform/linux/CurlHttpClient.h"
 #include "platform/linux/FlockInstanceLock.h"
 #include "platform/linux/MessageFraming.h"
-#include "platform/linux/NoTextRecognizer.h"
 #include "platform/linux/PosixConsoleProcesses.h"
 #include "platform/linux/PosixSessionEvents.h"
 #include "platform/linux/QtMessageBoxes.h"
@@ -14,6 +13,8 @@
 #include "platform/linux/RuntimeFolder.h"
 #include "platform/linux/SocketInstanceLocator.h"
 #include "platform/linux/SocketMessageServer.h"
+#include "platform/linux/TesseractLanguages.h"
+#include "platform/linux/TesseractTextRecognizer.h"
 #include "platform/linux/X11WindowActivation.h"
 #include "platform/linux/XcbHotKeys.h"
 #include "platform/linux/XcbScreenSource.h"
@@ -44,7 +45,8 @@ DesktopPorts CreateDesktopPorts() {
     ports.Screen = std::make_unique<XcbScreenSource>();
     ports.Session = std::make_unique<PosixSessionEvents>();
     ports.Server = std::make_unique<SocketMessageServer>(RuntimeFolder());
-    ports.Ocr = std::make_unique<NoTextRecognizer>();
+    ports.Ocr = std::make_unique<TesseractTextRecognizer>(
+        TesseractTextRecognizer::DefaultDataFolder(), PreferredLanguagesFromEnvironment());
     ports.Keys = std::make_unique<XcbHotKeys>();
     ports.Processes = std::make_unique<PosixConsoleProcesses>();
     ports.Http = std::make_unique<CurlHttpClient>();

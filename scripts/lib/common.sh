@@ -11,7 +11,7 @@ BUILD_PACKAGES=(
   libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xfixes0-dev libxcb-keysyms1-dev libxcb-shape0-dev
   libsm-dev libice-dev
   zlib1g-dev libjpeg62-turbo-dev libgif-dev
-  libtesseract-dev libcurl4-openssl-dev
+  libtesseract-dev libcurl4-openssl-dev libicu-dev
 )
 # Everything running the program needs besides the build (a virtual display when there is none).
 RUN_PACKAGES=(

@@ -130,7 +130,7 @@ TEST_F(LoadConfig, DeletingTheSettingsRestoresTheDefaults) {
 }
 
 TEST_F(LoadConfig, RecognitionLanguagesFillTheirListAndAFailingRecogniserIsNoError) {
-    ocr.Languages = {{"eng", "English"}, {"kor", "Korean"}};
+    ocr.Languages = {{"English", "en", "English", "Latn"}, {"Korean", "ko", "한국어", "Kore"}};
     Store("language_ocr", RegValue::Dword(1));
     auto w = Create();
     ASSERT_EQ(w->ChkOCR_lang->count(), 2);

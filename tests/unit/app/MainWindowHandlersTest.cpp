@@ -45,7 +45,7 @@ TEST_F(Handlers, TargetOptionsShareThePlaceBesideTheNarrowedList) {
         int width;
         QComboBox* shown;
     };
-    ocr.Languages = {{"eng", "English"}};
+    ocr.Languages = {{"English", "en", "English", "Latn"}};
     auto withOcr = Create();
     withOcr->show();
     for (const Case& c : {Case{1, 82, withOcr->ChkJPEG_qual}, Case{4, 82, withOcr->ChkWebp_qual},
