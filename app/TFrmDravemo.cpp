@@ -25,6 +25,7 @@
 #include "services/AutoStart.h"
 #include "services/ServiceAddresses.h"
 #include "services/TConfig.h"
+#include "services/TUpdateCheck.h"
 #include "services/Translation.h"
 
 namespace dravemo {
@@ -42,11 +43,14 @@ TFrmDravemo::TFrmDravemo(ProgramPorts& ports, const QString& firstArgument)
       FPorts(ports) {
     setObjectName(QStringLiteral("FrmDravemo"));
     FrmDravemo = this;
+    FHiddenSinceStart = firstArgument == QStringLiteral("/start");
     FormCreate(firstArgument);
 }
 
 TFrmDravemo::~TFrmDravemo() {
     if (FrmDravemo == this) FrmDravemo = nullptr;
+    // A check still waiting or asking ends now, without its completion.
+    FUpdateCheck.reset();
     // A recording still running here has no one to wait for it: its encoder is ended.
     if (FRecorder) FRecorder->Kill();
     FRecorder.reset();
@@ -156,6 +160,7 @@ void TFrmDravemo::ReportError(const QString& message) {
 void TFrmDravemo::HideMainWindow() { hide(); }
 
 void TFrmDravemo::RestoreMainWindow() {
+    FHiddenSinceStart = false;
     show();
     if (isMinimized()) showNormal();
     if (!QGuiApplication::screens().isEmpty()) ForceForegroundWindow(this);

@@ -24,7 +24,10 @@ ChildProcess::Env DravemoSession::Env() const {
             {"QT_QPA_PLATFORM", "xcb"},
             {"LANG", "en_US.UTF-8"},
             {"-LC_ALL", ""},
-            {"-LC_MESSAGES", ""}};
+            {"-LC_MESSAGES", ""},
+            // No real service: the announcement check is off, uploads go to a closed port.
+            {"DRAVEMO_ANNOUNCE_URL", ""},
+            {"DRAVEMO_UPLOAD_HOST", "http://127.0.0.1:9"}};
 }
 
 std::unique_ptr<ChildProcess> DravemoSession::Start(const std::vector<std::string>& arguments) {
