@@ -87,7 +87,7 @@ void TFrmDravemo::FormCreate(const QString& firstArgument) {
         FPorts.Screen, this, FPorts.Activation);
     FDestinations = std::make_unique<ProgramCaptureDestinations>(
         FPorts.Boxes, [this] { return MessageTitle(); }, [this] { RecordStart(); },
-        [this] { RecordStop(); });
+        [this] { RecordStop(); }, FPorts.Http, FPorts.Shell);
     FDispatch = std::make_unique<TCaptureDispatch>(*this, *FSources, *FDestinations);
     FCanClose = false;
 
