@@ -189,8 +189,8 @@ TEST_F(UpdateCheck, HoldShowsACheckBoxBelowASeparatorAndTickingItSendsTheHoldReq
     EXPECT_TRUE(outcome.Called);
     EXPECT_FALSE(outcome.Accepted);
     EXPECT_TRUE(desktop.OpenedUrls.isEmpty());
-    // The hold request goes out on its own thread; the check's end waits for it.
-    check.reset();
+    // The hold request goes out on its own thread, after the dialog has closed.
+    ASSERT_TRUE(test::WaitUntil([&] { return server.Requests().size() == 2; }, 60s));
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].Header("User-Command"), "hold");
