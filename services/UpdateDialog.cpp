@@ -120,6 +120,8 @@ bool UpdateDialog(const QString& response, const TUpdateDialogContext& context) 
             auto* label = new ClickLabel(
                 &dialog, [&shell](QWidget* sender) { TFormHelper::OpenURL(shell, sender); });
             label->setObjectName(QStringLiteral("LabelNote"));
+            // The server's text is shown as text, never as markup.
+            label->setTextFormat(Qt::PlainText);
             label->setText(answer.Text);
             QPalette blue = label->palette();
             blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
