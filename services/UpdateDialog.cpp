@@ -84,7 +84,8 @@ bool UpdateDialog(const QString& response, const TUpdateDialogContext& context) 
     Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
     if (onTop) flags |= Qt::WindowStaysOnTopHint;
     dialog.setWindowFlags(flags);
-    if (ownTaskbarEntry) dialog.setWindowIcon(context.Icon);
+    if (ownTaskbarEntry)
+        dialog.setWindowIcon(context.Icon.isNull() ? QApplication::windowIcon() : context.Icon);
     if (context.Title) dialog.setWindowTitle(context.Title());
     QPalette palette = dialog.palette();
     palette.setColor(QPalette::Window, Qt::white);
