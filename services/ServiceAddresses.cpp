@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "services/ServiceAddresses.h"
 
+#include <QUrl>
+
 #include "Version.h"
 
 namespace dravemo {
@@ -17,9 +19,18 @@ QString HelpPageUrl() { return Configured("DRAVEMO_HELP_URL", kHelpUrl); }
 QString HomePageUrl() { return Configured("DRAVEMO_HOME_URL", kHomeUrl); }
 QString AnnounceUrl() {
     // Set but empty turns the check off: no request at all.
-    if (qEnvironmentVariableIsSet("DRAVEMO_ANNOUNCE_URL"))
-        return qEnvironmentVariable("DRAVEMO_ANNOUNCE_URL");
-    return QString::fromUtf8(kAnnounceUrl);
+    const QString address = qEnvironmentVariableIsSet("DRAVEMO_ANNOUNCE_URL")
+                                ? qEnvironmentVariable("DRAVEMO_ANNOUNCE_URL").trimmed()
+                                : QString::fromUtf8(kAnnounceUrl).trimmed();
+    if (address.isEmpty()) return {};
+    // A bare host address means the service's usual path on that host.
+    const QUrl url(address);
+    if (url.isValid() && !url.host().isEmpty() && (url.path().isEmpty() || url.path() == u"/")) {
+        QUrl full = url;
+        full.setPath(QStringLiteral("/api.init.php"));
+        return full.toString();
+    }
+    return address;
 }
 QString UploadHost() { return Configured("DRAVEMO_UPLOAD_HOST", kUploadHost); }
 

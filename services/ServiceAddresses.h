@@ -12,6 +12,8 @@ namespace dravemo {
 // announcement request off; the others fall back to the built-in address when empty.
 QString HelpPageUrl();
 QString HomePageUrl();
+// The full announcement address; a host address without a path gets "/api.init.php".
+// Empty when the check is turned off.
 QString AnnounceUrl();
 QString UploadHost();
 

@@ -12,6 +12,7 @@
 #include "services/ServiceAddresses.h"
 #include "services/UpdateAnswer.h"
 #include "services/UpdateText.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace dravemo {
 namespace {
@@ -106,6 +107,28 @@ TEST(FileVersionText, FormatsTheFourVersionParts) {
     EXPECT_EQ(FileVersionText(u"%d.%d.%d.%d"_s), u"1.0.0.0"_s);
     EXPECT_EQ(FileVersionText(u"v%d-%d"_s), u"v1-0"_s);
     EXPECT_EQ(FileVersionText(u"%d.%d.%d.%d.%d"_s), u"1.0.0.0.%d"_s);
+}
+
+TEST(AnnounceUrl, EmptyTurnsTheCheckOffAndAHostGetsTheServicePath) {
+    {
+        test::ScopedEnv unset("DRAVEMO_ANNOUNCE_URL", nullptr);
+        EXPECT_TRUE(AnnounceUrl().startsWith(u"https://"_s));
+        EXPECT_TRUE(AnnounceUrl().endsWith(u"/api.init.php"_s));
+    }
+    const struct {
+        const char* Configured;
+        QString Used;
+    } cases[] = {
+        {"", {}},
+        {"  ", {}},
+        {"https://news.example.org:8443", u"https://news.example.org:8443/api.init.php"_s},
+        {"http://127.0.0.1:8080/", u"http://127.0.0.1:8080/api.init.php"_s},
+        {"https://news.example.org/v2/init", u"https://news.example.org/v2/init"_s},
+    };
+    for (const auto& c : cases) {
+        test::ScopedEnv set("DRAVEMO_ANNOUNCE_URL", c.Configured);
+        EXPECT_EQ(AnnounceUrl(), c.Used) << c.Configured;
+    }
 }
 
 TEST(UpdateText, ChoosesTheLanguageRowAndEnglishForOthers) {
