@@ -58,8 +58,9 @@ void ProgramCaptureDestinations::ToPrinter(TBitmap& bitmap, int pixelsPerInch) {
 void ProgramCaptureDestinations::ToTXTFile(std::unique_ptr<TBitmap> /*bitmap*/) {
     NotAvailable("Text recognition");
 }
-void ProgramCaptureDestinations::ToFloating(TBitmap& /*bitmap*/, const TRect& /*rect*/) {
-    NotAvailable("The floating window");
+void ProgramCaptureDestinations::ToFloating(TBitmap& bitmap, const TRect& rect) {
+    if (!FOpenFloating) NotAvailable("The floating window");
+    FOpenFloating(bitmap, rect);
 }
 void ProgramCaptureDestinations::Upload(TBitmap& bitmap) {
     CaptureUpload(bitmap, {FHttp, FShell, UploadHost(),

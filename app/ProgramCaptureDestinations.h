@@ -34,6 +34,10 @@ public:
     void Upload(TBitmap& bitmap) override;
     void RecordStart() override;
     void RecordStop() override;
+    // Where the floating target opens its windows.
+    void SetFloatingTarget(std::function<void(const TBitmap&, const TRect&)> open) {
+        FOpenFloating = std::move(open);
+    }
 
     // How long an upload may take (tests shorten it).
     TUploadLimits UploadLimits;
@@ -45,6 +49,7 @@ private:
     std::function<void()> FRecordStop;
     HttpClient& FHttp;
     Desktop& FShell;
+    std::function<void(const TBitmap&, const TRect&)> FOpenFloating;
 };
 
 }  // namespace dravemo

@@ -44,6 +44,7 @@ std::unique_ptr<TBitmap> ProgramCaptureSources::DragSelect(TRect& rect) {
 }
 
 void ProgramCaptureSources::CaptureColor() {
+    if (FCaptureColor) return FCaptureColor();
     throw std::runtime_error("The colour picker is not available in this version of Dravemo.");
 }
 

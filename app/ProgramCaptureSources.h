@@ -31,6 +31,8 @@ public:
     void GrabWebPage(TBitmap& bitmap) override;
     std::unique_ptr<TBitmap> DragSelect(TRect& rect) override;
     void CaptureColor() override;
+    // What records the colour under the cursor (the main window's colour picker).
+    void SetColorPicker(std::function<void()> capture) { FCaptureColor = std::move(capture); }
 
 private:
     TCapture& FCapture;
@@ -38,6 +40,7 @@ private:
     ScreenSource& FScreen;
     QWidget* FOwner;
     WindowActivation& FActivation;
+    std::function<void()> FCaptureColor;
 };
 
 }  // namespace dravemo

@@ -19,6 +19,7 @@
 #include "capture/PrintScreenSnipping.h"
 #include "capture/TFrmArea.h"
 #include "capture/TFrmHotKey.h"
+#include "capture/TFrmLine.h"
 #include "capture/TFrmSize.h"
 #include "platform/AtomicFile.h"
 #include "recording/TRecorder.h"
@@ -53,6 +54,7 @@ TFrmDravemo::~TFrmDravemo() {
     FUpdateCheck.reset();
     // A recording still running here has no one to wait for it: its encoder is ended.
     if (FRecorder) FRecorder->Kill();
+    delete FrmLine.data();
     FRecorder.reset();
     // The grabber goes after everything that uses it; owned windows go with the widget.
     FDispatch.reset();
@@ -85,9 +87,12 @@ void TFrmDravemo::FormCreate(const QString& firstArgument) {
             return FFrmArea->GetRect();
         },
         FPorts.Screen, this, FPorts.Activation);
+    FSources->SetColorPicker([this] { CaptureColor(); });
     FDestinations = std::make_unique<ProgramCaptureDestinations>(
         FPorts.Boxes, [this] { return MessageTitle(); }, [this] { RecordStart(); },
         [this] { RecordStop(); }, FPorts.Http, FPorts.Shell);
+    FDestinations->SetFloatingTarget(
+        [this](const TBitmap& bitmap, const TRect& rect) { BitmapToFloating(bitmap, rect); });
     FDispatch = std::make_unique<TCaptureDispatch>(*this, *FSources, *FDestinations);
     FCanClose = false;
 

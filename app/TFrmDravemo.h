@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QPointer>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -19,6 +21,7 @@
 #include "app/ProgramPorts.h"
 #include "app/TCaptureDispatch.h"
 #include "capture/TCapture.h"
+#include "output/TFloatList.h"
 
 namespace dravemo {
 
@@ -28,6 +31,8 @@ class ProgramSettings;
 class TFrmArea;
 class TFrmSize;
 class TFrmHotKey;
+class TFrmLine;
+class RectangleShape;
 class TRecorder;
 class TUpdateCheck;
 
@@ -63,6 +68,11 @@ public:
     // At the end of the session: stops the recording, waits at most `waitMs` for the encoder
     // to finish the file (kills it after that) and leaves the window idle.
     void EndRecordingForExit(int waitMs);
+
+    // Opens a floating window with a copy of the picture over the screen rectangle it shows.
+    void BitmapToFloating(const TBitmap& bitmap, const TRect& rect);
+    // Closes the floating window, or all of them for null (see TFloatList::Delete).
+    void FloatDelete(TFrmFloating* AForm);
 
     // Writes one setting at once; errors are swallowed.
     void SaveConfig(const QString& name, int value);
@@ -100,6 +110,8 @@ public:
     QString SavePath;
     QString Language;
     std::vector<TextRecognizer::Language> Languages;
+    // The open floating windows, oldest first.
+    TFloatList FloatList;
 
     QLabel* LblArea = nullptr;
     QComboBox* ChkArea = nullptr;
@@ -117,6 +129,13 @@ public:
     QMenu* Menu = nullptr;
     QTimer* TmrColor = nullptr;
     QTimer* TmrRec = nullptr;
+    // The colour picker card.
+    RectangleShape* ShpColor = nullptr;
+    QLabel* LblColor = nullptr;
+    QListWidget* LstColor = nullptr;
+    QMenu* Pick = nullptr;
+    QAction* N5 = nullptr;
+    QAction* N7 = nullptr;
     // The recording card.
     QWidget* Panel1 = nullptr;
     QWidget* ShpRec = nullptr;
@@ -132,6 +151,8 @@ public:
     // The region frame and its size dialog, kept from start-up to exit.
     TFrmArea* FrmArea() const { return FFrmArea.get(); }
     TFrmSize* FrmSize() const { return FFrmSize.get(); }
+    // The window-control mode's outline while that mode is chosen; it frees itself on closing.
+    QPointer<TFrmLine> FrmLine;
 
     // Handlers, public so that tests can drive them as the user would.
     void ChkAreaChange();
@@ -147,6 +168,12 @@ public:
     void N10Click();
     void BtnOpenDirClick();
     void LblCopyrightClick();
+    // The colour picker: the 100 ms sample of the pixel under the cursor, the capture request
+    // in colour mode, and the list's copy and delete.
+    void TmrColorTimer();
+    void CaptureColor();
+    void N5Click();
+    void N7Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -157,6 +184,7 @@ private:
     void CreateControls();
     void CreateMenu();
     void CreateRecordingCard();
+    void CreateColorCard();
     // Frees the recorder and shows the idle look again.
     void FinishRecording(bool reportFailure = true);
     QComboBox* CreateList(QWidget* parent, const char* name, const QRect& geometry);

@@ -7,6 +7,7 @@
 #include "app/TFrmDravemo.h"
 #include "capture/TFrmArea.h"
 #include "capture/TFrmHotKey.h"
+#include "capture/TFrmLine.h"
 #include "output/WebPWriter.h"
 #include "recording/EncoderLocation.h"
 #include "services/AutoStart.h"
@@ -27,9 +28,14 @@ void TFrmDravemo::ChkAreaChange() {
     ChkArea->setEnabled(false);
     PnlMain->setCurrentIndex(0);
     if (FrmArea() && FrmArea()->isVisible()) FrmArea()->close();
+    if (FrmLine) FrmLine->close();
     // The pick window and the web page window arrive with their modes.
     const int mode = ChkArea->currentIndex();
     if (mode == cmRegion && FrmArea()) FrmArea()->show();
+    if (mode == cmWindowControl) {
+        FrmLine = new TFrmLine(*FCapture, this, [this] { return ChkArea->currentIndex(); });
+        FrmLine->show();
+    }
     if (mode == cmColorPicker) PnlMain->setCurrentIndex(1);
     if (PnlMain->currentIndex() == 1) {
         TmrColor->start();

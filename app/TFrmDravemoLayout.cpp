@@ -141,6 +141,7 @@ void TFrmDravemo::CreateControls() {
     TmrRec->setObjectName(QStringLiteral("TmrRec"));
     TmrRec->setInterval(100);
     connect(TmrRec, &QTimer::timeout, this, [this] { TmrRecTimer(); });
+    CreateColorCard();
 
     // Right-clicks on the window's free area and labels open the popup menu.
     for (QWidget* w :

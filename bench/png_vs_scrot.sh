@@ -15,6 +15,7 @@ set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
 source "$DRAVEMO_ROOT/scripts/lib/display.sh"
+source "$DRAVEMO_ROOT/bench/lib/pictures.sh"
 
 ensure_packages scrot imagemagick xvfb openbox x11-utils x11-xserver-utils util-linux
 BUILD=${DRAVEMO_BUILD:-$DRAVEMO_ROOT/build-rel}
@@ -45,29 +46,6 @@ trap cleanup EXIT
 now_ms() { echo $(( $(date +%s%N) / 1000 )); }
 # The median of the numbers on standard input (microseconds), printed in milliseconds.
 median_ms() { sort -n | awk '{ v[NR] = $1 } END { printf "%.1f", v[int((NR + 1) / 2)] / 1000 }'; }
-
-# A photo-like picture: a fractal plasma with fine grain.
-make_photo() {
-  convert -size "$1" -seed 7 plasma:fractal -attenuate 0.3 +noise Gaussian "$2"
-}
-
-# A desktop-like picture: flat background, windows with title bars and lines of text.
-make_desktop() {
-  local w=${1%x*} h=${1#*x} draw=() y wx wy ww wh
-  for ((wy = 40; wy + 300 < h; wy += 420)); do
-    for ((wx = 30; wx + 500 < w; wx += 640)); do
-      ww=600 wh=380
-      draw+=(-fill '#f4f4f4' -draw "rectangle $wx,$wy $((wx + ww)),$((wy + wh))")
-      draw+=(-fill '#3a5f8f' -draw "rectangle $wx,$wy $((wx + ww)),$((wy + 26))")
-      draw+=(-fill '#ffffff' -draw "text $((wx + 10)),$((wy + 18)) 'Document $wx-$wy - Editor'")
-      draw+=(-fill '#202020')
-      for ((y = wy + 50; y < wy + wh - 10; y += 18)); do
-        draw+=(-draw "text $((wx + 12)),$y 'The quick brown fox $y jumps over the lazy dog; 0123456789 ($wx)'")
-      done
-    done
-  done
-  convert -size "$1" xc:'#2d4a6b' -pointsize 13 "${draw[@]}" "$2"
-}
 
 printf '%-10s %-8s %12s %12s %8s\n' size picture dravemo_ms scrot_ms ratio
 for size in ${BENCH_SIZES:-1920x1080 3840x2160}; do

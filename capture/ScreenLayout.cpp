@@ -30,6 +30,14 @@ PixelGrid GridAtPhysical(const std::vector<ScreenScale>& screens, TPoint physica
     return fallback;
 }
 
+QRect NearestLogicalGeometry(const TRect& physical) {
+    const PixelGrid grid =
+        GridAtPhysical(ApplicationScreens(), {physical.Left, physical.Top}, PixelGrid());
+    return {grid.LogicalX(physical.Left), grid.LogicalY(physical.Top),
+            std::max(1, grid.LogicalLength(physical.Right - physical.Left)),
+            std::max(1, grid.LogicalLength(physical.Bottom - physical.Top))};
+}
+
 PixelGrid GridAtLogical(const std::vector<ScreenScale>& screens, QPoint logical,
                         const PixelGrid& fallback) {
     for (const ScreenScale& screen : screens) {

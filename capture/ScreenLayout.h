@@ -30,6 +30,10 @@ PixelGrid GridAtPhysical(const std::vector<ScreenScale>& screens, TPoint physica
 // The grid of the first screen whose logical area holds the point; `fallback` when none does.
 PixelGrid GridAtLogical(const std::vector<ScreenScale>& screens, QPoint logical,
                         const PixelGrid& fallback);
+// The logical geometry of a window placed over a physical screen rectangle, as near as the
+// grid of the screen holding its top left corner allows (exact wherever that grid has the
+// values); at least one pixel each way.
+QRect NearestLogicalGeometry(const TRect& physical);
 // The screens of the running application.
 std::vector<ScreenScale> ApplicationScreens();
 // The application's screens as monitors in physical pixels.

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "capture/TBitmap.h"
 
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -58,7 +60,9 @@ void TBitmap::SetSizeForOverwrite(int width, int height) {
 namespace {
 
 // 0x00RRGGBB of a pixel stored as B, G, R bytes.
-uint32_t RGBOfBGR(const uint8_t* p) { return (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0]; }
+uint32_t RGBOfBGR(const uint8_t* p) {
+    return (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+}
 
 }  // namespace
 
@@ -78,6 +82,32 @@ uint32_t TBitmap::PixelRGB(int x, int y) const {
     return RGBOfBGR(ScanLine(y) + static_cast<size_t>(x) * TruecolourStep());
 }
 
+namespace {
+// A truecolour row's B, G, R(, X) pixels as R, G, B bytes; the step is a constant so that
+// the loop compiles without a multiplication or a branch per pixel.
+template <int Step>
+void BGRRowToRGB(const uint8_t* __restrict src, int width, uint8_t* __restrict rgb) {
+    int x = 0;
+    if constexpr (Step == 4 && std::endian::native == std::endian::little) {
+        // Four B, G, R, X pixels at a time as words: each pixel's byte-swapped word shifted
+        // down holds R, G, B in memory order, and three words take the twelve bytes.
+        for (; x + 4 <= width; x += 4, src += 16, rgb += 12) {
+            uint32_t p[4];
+            std::memcpy(p, src, sizeof p);
+            for (uint32_t& q : p) q = __builtin_bswap32(q) >> 8;
+            const uint32_t out[3] = {p[0] | p[1] << 24, p[1] >> 8 | p[2] << 16,
+                                     p[2] >> 16 | p[3] << 8};
+            std::memcpy(rgb, out, sizeof out);
+        }
+    }
+    for (; x < width; ++x, src += Step, rgb += 3) {
+        rgb[0] = src[2];
+        rgb[1] = src[1];
+        rgb[2] = src[0];
+    }
+}
+}  // namespace
+
 void TBitmap::RowRGB(int y, uint8_t* rgb) const {
     if (IsIndexed(FFormat)) {
         for (int x = 0; x < FWidth; ++x, rgb += 3) {
@@ -86,14 +116,10 @@ void TBitmap::RowRGB(int y, uint8_t* rgb) const {
             rgb[1] = static_cast<uint8_t>(c >> 8);
             rgb[2] = static_cast<uint8_t>(c);
         }
-        return;
-    }
-    const int step = TruecolourStep();
-    const uint8_t* src = ScanLine(y);
-    for (int x = 0; x < FWidth; ++x, src += step, rgb += 3) {
-        rgb[0] = src[2];
-        rgb[1] = src[1];
-        rgb[2] = src[0];
+    } else if (FFormat == TPixelFormat::pf32bit) {
+        BGRRowToRGB<4>(ScanLine(y), FWidth, rgb);
+    } else {
+        BGRRowToRGB<3>(ScanLine(y), FWidth, rgb);
     }
 }
 

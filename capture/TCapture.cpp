@@ -83,8 +83,14 @@ void TCapture::Capture(TBitmap& bitmap, TWindowId window, TRect& rect) {
         CaptureRect(bitmap, rect, true);
         return;
     }
-    if (const auto frame = FScreen.WindowFrame(window)) rect = ToRect(*frame);
+    if (const auto frame = WindowRect(window)) rect = *frame;
     CaptureRect(bitmap, rect, false);
+}
+
+std::optional<TRect> TCapture::WindowRect(TWindowId window) {
+    const auto frame = FScreen.WindowFrame(window);
+    if (!frame) return std::nullopt;
+    return ToRect(*frame);
 }
 
 void TCapture::DrawMouse(TBitmap& canvas, int32_t left, int32_t top) {

@@ -41,6 +41,8 @@ public:
     // (left, top), with its hot spot at its screen position; clipped to the canvas.
     void DrawMouse(TBitmap& canvas, int32_t left, int32_t top);
 
+    // The rectangle a grab of the window takes: its visible frame; nullopt when it is gone.
+    std::optional<TRect> WindowRect(TWindowId window);
     // The window with the keyboard focus; TWindowId{0} when there is none.
     TWindowId ForegroundWindow() { return FScreen.ActiveWindow(); }
     // The innermost window under the screen point.

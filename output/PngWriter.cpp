@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -88,27 +89,33 @@ private:
     std::vector<uint8_t> FPending;
 };
 
-// One row as PNG samples behind its filter byte, Sub-filtered in place: R, G, B for
-// truecolour, the packed indices for indexed bitmaps (unused low bits of the last byte
-// cleared). `out` holds 1 + rowBytes bytes.
+// Sub: each byte minus the byte `left` bytes before it (one pixel, or one byte for depths
+// below 8 bits); the first pixel's bytes as they are. Separate buffers let the loop run on
+// whole vectors.
+void SubFilter(const uint8_t* __restrict row, size_t size, size_t left, uint8_t* __restrict out) {
+    const size_t head = std::min(left, size);
+    for (size_t i = 0; i < head; ++i) out[i] = row[i];
+    for (size_t i = head; i < size; ++i) out[i] = static_cast<uint8_t>(row[i] - row[i - left]);
+}
+
+// One row as PNG samples behind its filter byte, Sub-filtered: R, G, B for truecolour, the
+// packed indices for indexed bitmaps (unused low bits of the last byte cleared). `out` holds
+// 1 + rowBytes bytes.
 void FilteredRow(const TBitmap& bitmap, int y, size_t rowBytes, uint8_t* out) {
     out[0] = kFilterSub;
-    uint8_t* samples = out + 1;
-    int bytesPerPixel = 3;
+    // Every byte is written below, so the scratch row is not cleared first.
+    const auto samples = std::make_unique_for_overwrite<uint8_t[]>(rowBytes);
+    size_t bytesPerPixel = 3;
     if (TBitmap::IsIndexed(bitmap.PixelFormat())) {
         bytesPerPixel = 1;
-        std::memcpy(samples, bitmap.ScanLine(y), rowBytes);
+        std::memcpy(samples.get(), bitmap.ScanLine(y), rowBytes);
         const int usedBits =
             static_cast<int>((static_cast<int64_t>(bitmap.Width()) * bitmap.BitsPerPixel()) % 8);
         if (usedBits != 0) samples[rowBytes - 1] &= static_cast<uint8_t>(0xFF << (8 - usedBits));
     } else {
-        bitmap.RowRGB(y, samples);
+        bitmap.RowRGB(y, samples.get());
     }
-    // Sub: each byte minus the byte one pixel to the left (one byte for depths below 8 bits);
-    // from the right so that every left neighbour is still unfiltered.
-    for (size_t i = rowBytes; i-- > static_cast<size_t>(bytesPerPixel);) {
-        samples[i] = static_cast<uint8_t>(samples[i] - samples[i - bytesPerPixel]);
-    }
+    SubFilter(samples.get(), rowBytes, bytesPerPixel, out + 1);
 }
 
 std::vector<uint8_t> HeaderData(const TBitmap& bitmap, bool indexed) {

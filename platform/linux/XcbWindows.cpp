@@ -78,29 +78,55 @@ std::optional<xcb_window_t> XcbWindows::ChildAt(xcb_window_t parent, int32_t& x,
         attributes.push_back(xcb_get_window_attributes(c, children[i]));
         geometries.push_back(xcb_get_geometry(c, children[i]));
     }
-    std::optional<xcb_window_t> found;
-    int32_t foundX = 0, foundY = 0;
-    // Children come bottom to top: the last match is the one on top. Every reply is collected.
+    // Children come bottom to top: the topmost one whose area and shape hold the point wins.
+    // Every reply is collected first.
+    std::vector<XcbReply<xcb_get_window_attributes_reply_t>> attributeReplies;
+    std::vector<XcbReply<xcb_get_geometry_reply_t>> geometryReplies;
     for (int i = 0; i < count; ++i) {
-        auto a = FConnection.Wait(xcb_get_window_attributes_reply, attributes[i]);
-        auto g = FConnection.Wait(xcb_get_geometry_reply, geometries[i]);
+        attributeReplies.push_back(
+            FConnection.Wait(xcb_get_window_attributes_reply, attributes[i]));
+        geometryReplies.push_back(FConnection.Wait(xcb_get_geometry_reply, geometries[i]));
+    }
+    for (int i = count - 1; i >= 0; --i) {
+        const auto& a = attributeReplies[i];
+        const auto& g = geometryReplies[i];
         if (!a || !g || a->map_state != XCB_MAP_STATE_VIEWABLE ||
             a->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT) {
             continue;
         }
         const int32_t outerWidth = g->width + 2 * g->border_width;
         const int32_t outerHeight = g->height + 2 * g->border_width;
-        if (x >= g->x && x < g->x + outerWidth && y >= g->y && y < g->y + outerHeight) {
-            found = children[i];
-            foundX = g->x + g->border_width;
-            foundY = g->y + g->border_width;
-        }
+        if (x < g->x || x >= g->x + outerWidth || y < g->y || y >= g->y + outerHeight) continue;
+        // Shapes are relative to the inside of the border.
+        const int32_t localX = x - g->x - g->border_width;
+        const int32_t localY = y - g->y - g->border_width;
+        if (!ShapeHolds(children[i], localX, localY)) continue;
+        x = localX;
+        y = localY;
+        return children[i];
     }
-    if (found) {
-        x -= foundX;
-        y -= foundY;
-    }
-    return found;
+    return std::nullopt;
+}
+
+bool XcbWindows::ShapeHolds(xcb_window_t window, int32_t x, int32_t y) const {
+    xcb_connection_t* c = FConnection.Get();
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+    if (!shape || !shape->present) return true;
+    // A window without a shape of a kind answers with its whole area; the pointer meets only
+    // what lies in both the visible (bounding) and the input shape.
+    const auto bounding = xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_BOUNDING);
+    const auto input = xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_INPUT);
+    const auto holds = [&](const XcbReply<xcb_shape_get_rectangles_reply_t>& reply) {
+        if (!reply) return true;
+        const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(reply.get());
+        const int n = xcb_shape_get_rectangles_rectangles_length(reply.get());
+        return std::any_of(rects, rects + n, [&](const xcb_rectangle_t& r) {
+            return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+        });
+    };
+    const bool inBounding = holds(FConnection.Wait(xcb_shape_get_rectangles_reply, bounding));
+    const bool inInput = holds(FConnection.Wait(xcb_shape_get_rectangles_reply, input));
+    return inBounding && inInput;
 }
 
 xcb_window_t XcbWindows::At(int32_t x, int32_t y) const {

@@ -3,6 +3,8 @@
 // The grabber over the real X server: a window with a known pattern under openbox, grabbed as
 // the full screen, a rectangle, the active window and the window under the cursor.
 #include <gtest/gtest.h>
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
 
 #include <ostream>
 #include <string>
@@ -126,6 +128,33 @@ TEST_F(TCaptureX11Test, WindowUnderTheCursor) {
     EXPECT_EQ(rect, RectOfSize(place.X + 200, place.Y + 120, 60, 40));
     EXPECT_EQ(bitmap.PixelRGB(0, 0), 0x3366CCu);
     EXPECT_EQ(bitmap.PixelRGB(59, 39), 0x3366CCu);
+}
+
+// A shaped window is found only where its shape is: a ring-shaped child (an outline) leaves
+// the point in its hole to the window below.
+TEST_F(TCaptureX11Test, WindowUnderTheCursorHonoursShapes) {
+    const uint32_t child = window.AddChild(100, 60, 80, 50, 0x3366CC);
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(c), 0);
+    const xcb_rectangle_t ring[] = {{0, 0, 80, 1}, {0, 49, 80, 1}, {0, 1, 1, 48}, {79, 1, 1, 48}};
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                         child, 0, 0, 4, ring);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // a round trip
+    struct Case {
+        const char* name;
+        int x, y;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"on the outline", place.X + 100, place.Y + 80, child},
+        {"in the hole", place.X + 140, place.Y + 80, window.Id()},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        MovePointer(k.x, k.y);
+        EXPECT_EQ(capture.WindowFromPoint(capture.CursorPos()), TWindowId{k.expected});
+    }
+    xcb_disconnect(c);
 }
 
 TEST_F(TCaptureX11Test, DestroyedWindowLeavesTheCallersRectangle) {

@@ -165,10 +165,12 @@ TEST_F(Recording, AnEncoderThatDiesEndsTheRecordingByItself) {
     w->ChkArea->setCurrentIndex(0);
     w->Start();
     ASSERT_TRUE(w->IsRecording());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return w->LvlRecTime->text() != "00:00:00.00"; }));
-    std::ifstream pidFile(argsFile.string() + ".pid");
+    // The encoder has started once it has written its process id.
     pid_t pid = 0;
-    ASSERT_TRUE(pidFile >> pid);
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        std::ifstream pidFile(argsFile.string() + ".pid");
+        return static_cast<bool>(pidFile >> pid) && pid > 0;
+    }));
     ASSERT_EQ(::kill(pid, SIGKILL), 0);
     ASSERT_TRUE(BackToIdle(*w));
     EXPECT_EQ(w->PnlMain->currentIndex(), 0);

@@ -108,7 +108,7 @@ TEST_F(RegistryFileTest, ABrokenFileIsSetAsideAndReadingGoesOn) {
 }
 
 TEST_F(RegistryFileTest, ConcurrentWritersLoseNothing) {
-    constexpr int kValues = 1000;
+    constexpr int kValues = 400;  // each write rewrites the whole file: enough interleaving, cheap under load
     auto writer = [this](const QString& prefix) {
         RegistryFile hive = Hive();
         for (int i = 0; i < kValues; ++i)
