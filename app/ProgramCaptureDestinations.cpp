@@ -11,6 +11,7 @@
 #include "output/PngWriter.h"
 #include "output/PrinterOutput.h"
 #include "output/WebPWriter.h"
+#include "services/ServiceAddresses.h"
 
 namespace dravemo {
 
@@ -23,11 +24,14 @@ namespace {
 ProgramCaptureDestinations::ProgramCaptureDestinations(MessageBoxes& boxes,
                                                        std::function<QString()> applicationTitle,
                                                        std::function<void()> recordStart,
-                                                       std::function<void()> recordStop)
+                                                       std::function<void()> recordStop,
+                                                       HttpClient& http, Desktop& shell)
     : FBoxes(boxes),
       FApplicationTitle(std::move(applicationTitle)),
       FRecordStart(std::move(recordStart)),
-      FRecordStop(std::move(recordStop)) {}
+      FRecordStop(std::move(recordStop)),
+      FHttp(http),
+      FShell(shell) {}
 
 void ProgramCaptureDestinations::ToPNGFile(TBitmap& bitmap, const QString& path) {
     BitmapToPNGFile(bitmap, path);
@@ -59,7 +63,13 @@ void ProgramCaptureDestinations::ToFloating(TBitmap& bitmap, const TRect& rect) 
     if (!FOpenFloating) NotAvailable("The floating window");
     FOpenFloating(bitmap, rect);
 }
-void ProgramCaptureDestinations::Upload(TBitmap& /*bitmap*/) { NotAvailable("The upload"); }
+void ProgramCaptureDestinations::Upload(TBitmap& bitmap) {
+    CaptureUpload(bitmap, {FHttp, FShell, UploadHost(),
+                           [this](const QString& text, uint32_t flags) {
+                               FBoxes.Show(FApplicationTitle(), text, flags);
+                           },
+                           UploadLimits});
+}
 void ProgramCaptureDestinations::RecordStart() { FRecordStart(); }
 void ProgramCaptureDestinations::RecordStop() { FRecordStop(); }
 

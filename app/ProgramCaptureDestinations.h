@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/CaptureInterfaces.h"
+#include "app/CaptureUpload.h"
 #include "platform/MessageBoxes.h"
 
 namespace dravemo {
@@ -14,10 +15,12 @@ namespace dravemo {
 // and the windows and services of the other targets.
 class ProgramCaptureDestinations : public CaptureDestinations {
 public:
-    // `applicationTitle` gives the title of the clipboard's failure message; the recording
-    // requests go to the main window's recording control.
+    // `applicationTitle` gives the title of the clipboard's and the upload's failure messages;
+    // the recording requests go to the main window's recording control; uploads go through
+    // `http` to the configured upload host and open their address with `shell`.
     ProgramCaptureDestinations(MessageBoxes& boxes, std::function<QString()> applicationTitle,
-                               std::function<void()> recordStart, std::function<void()> recordStop);
+                               std::function<void()> recordStart, std::function<void()> recordStop,
+                               HttpClient& http, Desktop& shell);
 
     void ToPNGFile(TBitmap& bitmap, const QString& path) override;
     void ToJPGFile(TBitmap& bitmap, const QString& path, int quality) override;
@@ -40,11 +43,16 @@ public:
         FRecognize = std::move(recognize);
     }
 
+    // How long an upload may take (tests shorten it).
+    TUploadLimits UploadLimits;
+
 private:
     MessageBoxes& FBoxes;
     std::function<QString()> FApplicationTitle;
     std::function<void()> FRecordStart;
     std::function<void()> FRecordStop;
+    HttpClient& FHttp;
+    Desktop& FShell;
     std::function<void(const TBitmap&, const TRect&)> FOpenFloating;
     std::function<void(std::unique_ptr<TBitmap>)> FRecognize;
 };

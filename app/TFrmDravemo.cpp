@@ -27,6 +27,7 @@
 #include "services/AutoStart.h"
 #include "services/ServiceAddresses.h"
 #include "services/TConfig.h"
+#include "services/TUpdateCheck.h"
 #include "services/Translation.h"
 
 namespace dravemo {
@@ -48,11 +49,14 @@ TFrmDravemo::TFrmDravemo(ProgramPorts& ports, const QString& firstArgument)
     RtOcr->OnCompleted = [this](TRtOcr& sender, const TResult& result, void* customData) {
         BitmapToTXTFileCompleted(sender, result, customData);
     };
+    FHiddenSinceStart = firstArgument == QStringLiteral("/start");
     FormCreate(firstArgument);
 }
 
 TFrmDravemo::~TFrmDravemo() {
     if (FrmDravemo == this) FrmDravemo = nullptr;
+    // A check still waiting or asking ends now, without its completion.
+    FUpdateCheck.reset();
     // A recognition still running ends here; its result reaches nothing.
     RtOcr.reset();
     // A recording still running here has no one to wait for it: its encoder is ended.
@@ -94,7 +98,7 @@ void TFrmDravemo::FormCreate(const QString& firstArgument) {
     FSources->SetColorPicker([this] { CaptureColor(); });
     FDestinations = std::make_unique<ProgramCaptureDestinations>(
         FPorts.Boxes, [this] { return MessageTitle(); }, [this] { RecordStart(); },
-        [this] { RecordStop(); });
+        [this] { RecordStop(); }, FPorts.Http, FPorts.Shell);
     FDestinations->SetFloatingTarget(
         [this](const TBitmap& bitmap, const TRect& rect) { BitmapToFloating(bitmap, rect); });
     FDestinations->SetTextTarget(
@@ -170,6 +174,7 @@ void TFrmDravemo::ReportError(const QString& message) {
 void TFrmDravemo::HideMainWindow() { hide(); }
 
 void TFrmDravemo::RestoreMainWindow() {
+    FHiddenSinceStart = false;
     show();
     if (isMinimized()) showNormal();
     if (!QGuiApplication::screens().isEmpty()) ForceForegroundWindow(this);

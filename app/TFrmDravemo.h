@@ -35,6 +35,7 @@ class TFrmHotKey;
 class TFrmLine;
 class RectangleShape;
 class TRecorder;
+class TUpdateCheck;
 
 // The main window: the capture mode and save target the user chose with their options, the
 // popup menu with every other setting, the owner of every other window and service object,
@@ -225,6 +226,10 @@ private:
     std::unique_ptr<WebPageWindow> FFrmIExplorer;
     bool FCanClose = false;
     bool FQuitting = false;
+    // Started with "/start" and not shown since.
+    bool FHiddenSinceStart = false;
+    // The start-up announcement check, ended when the window goes.
+    std::unique_ptr<TUpdateCheck> FUpdateCheck;
     // The default save folder as start-up found it (clean path), to recognise it cheaply.
     QString FDesktopFolder;
 };

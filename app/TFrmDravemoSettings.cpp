@@ -7,7 +7,9 @@
 #include "app/MenuGroups.h"
 #include "app/TFrmDravemo.h"
 #include "services/AutoStart.h"
+#include "services/ServiceAddresses.h"
 #include "services/TConfig.h"
+#include "services/TUpdateCheck.h"
 #include "services/TranslateComponent.h"
 #include "services/Translation.h"
 
@@ -65,7 +67,21 @@ void TFrmDravemo::LoadConfig() {
     TranslateComponent(ChkArea);
     TranslateComponent(ChkSaveTo);
     setWindowTitle(TranslateText(windowTitle()));
-    // The start-up announcement check arrives with the update service.
+    // Accepting an update opens its address and ends the program.
+    FUpdateCheck = CheckUpdate(
+        {FPorts.Http, FPorts.Reg}, AnnounceUrl(),
+        [this](bool accepted, const QString& /*response*/) {
+            if (!accepted) return;
+            FCanClose = true;
+            close();
+        },
+        TUpdateDialogContext{FPorts.Shell,
+                             this,
+                             [this] { return FHiddenSinceStart; },
+                             [this] { return MessageTitle(); },
+                             windowIcon(),
+                             0,
+                             {}});
 }
 
 void TFrmDravemo::SaveConfig(const QString& name, int value) {

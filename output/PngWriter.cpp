@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -30,10 +31,13 @@ void PutUint32(std::vector<uint8_t>& out, uint32_t value) {
         out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
-// Writes PNG chunks (length, type, data, CRC) to a file.
+// Where the bytes of the PNG go: a file or memory.
+using PngSink = std::function<void(const uint8_t* data, size_t size)>;
+
+// Writes PNG chunks (length, type, data, CRC) to a sink.
 class PngChunkWriter {
 public:
-    explicit PngChunkWriter(AtomicFile& file) : FFile(file) {}
+    explicit PngChunkWriter(const PngSink& sink) : FSink(sink) {}
 
     // `type` is the four-letter chunk name.
     void Write(std::string_view type, const uint8_t* data, size_t size) {
@@ -45,13 +49,13 @@ public:
         if (size > 0) crc = crc32_z(crc, data, size);
         std::vector<uint8_t> tail;
         PutUint32(tail, static_cast<uint32_t>(crc));
-        FFile.Write(head.data(), head.size());
-        if (size > 0) FFile.Write(data, size);
-        FFile.Write(tail.data(), tail.size());
+        FSink(head.data(), head.size());
+        if (size > 0) FSink(data, size);
+        FSink(tail.data(), tail.size());
     }
 
 private:
-    AtomicFile& FFile;
+    const PngSink& FSink;
 };
 
 // Cuts the image data into IDAT chunks of kMaxIdatBytes, the last one shorter.
@@ -126,12 +130,10 @@ std::vector<uint8_t> HeaderData(const TBitmap& bitmap, bool indexed) {
     return data;
 }
 
-}  // namespace
-
-void BitmapToPNGFile(const TBitmap& bitmap, const QString& path) {
-    RequireWritableSize(bitmap, path, std::numeric_limits<int32_t>::max());
+// The whole PNG: signature, header, palette, image data, end. `name` names the image in errors.
+void EncodePng(const TBitmap& bitmap, const QString& name, const PngSink& sink) {
+    RequireWritableSize(bitmap, name, std::numeric_limits<int32_t>::max());
     const bool indexed = TBitmap::IsIndexed(bitmap.PixelFormat());
-    // Build the palette before touching the file so that nothing is created for bad input.
     std::vector<uint8_t> palette;
     if (indexed) {
         for (const TPaletteEntry& e : IndexedColours(bitmap)) {
@@ -139,11 +141,10 @@ void BitmapToPNGFile(const TBitmap& bitmap, const QString& path) {
         }
     }
 
-    AtomicFile file(path.toStdString());
     static constexpr std::array<uint8_t, 8> kSignature = {0x89, 'P',  'N',  'G',
                                                           '\r', '\n', 0x1A, '\n'};
-    file.Write(kSignature.data(), kSignature.size());
-    PngChunkWriter chunks(file);
+    sink(kSignature.data(), kSignature.size());
+    PngChunkWriter chunks(sink);
     const std::vector<uint8_t> header = HeaderData(bitmap, indexed);
     chunks.Write("IHDR", header.data(), header.size());
     if (indexed) chunks.Write("PLTE", palette.data(), palette.size());
@@ -160,11 +161,29 @@ void BitmapToPNGFile(const TBitmap& bitmap, const QString& path) {
         DeflateRowsToZlib(rows, kDeflateLevel,
                           [&idat](const uint8_t* data, size_t size) { idat.Add(data, size); });
     } catch (const std::runtime_error& error) {
-        throw ImageWriteError(path, error.what());
+        throw ImageWriteError(name, error.what());
     }
     idat.Finish();
     chunks.Write("IEND", nullptr, 0);
+}
+
+}  // namespace
+
+void BitmapToPNGFile(const TBitmap& bitmap, const QString& path) {
+    // Checked before touching the file so that nothing is created for bad input.
+    RequireWritableSize(bitmap, path, std::numeric_limits<int32_t>::max());
+    if (TBitmap::IsIndexed(bitmap.PixelFormat())) (void)IndexedColours(bitmap);
+    AtomicFile file(path.toStdString());
+    EncodePng(bitmap, path, [&file](const uint8_t* data, size_t size) { file.Write(data, size); });
     file.Commit();
+}
+
+std::vector<uint8_t> BitmapToPNGBytes(const TBitmap& bitmap, const QString& name) {
+    std::vector<uint8_t> bytes;
+    EncodePng(bitmap, name, [&bytes](const uint8_t* data, size_t size) {
+        bytes.insert(bytes.end(), data, data + size);
+    });
+    return bytes;
 }
 
 }  // namespace dravemo

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
+#include <vector>
 
 #include "capture/TBitmap.h"
 
@@ -13,5 +15,8 @@ namespace dravemo {
 // (colour type 3) of their own depth with their palette. Throws std::runtime_error on failure,
 // leaving an existing file as it was.
 void BitmapToPNGFile(const TBitmap& bitmap, const QString& path);
+
+// The same PNG in memory; `name` names the image in the error thrown for bad input.
+std::vector<uint8_t> BitmapToPNGBytes(const TBitmap& bitmap, const QString& name);
 
 }  // namespace dravemo

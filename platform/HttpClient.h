@@ -32,6 +32,11 @@ struct HttpRequest {
     std::function<void(size_t sent, size_t total)> Progress;
     // The longest the whole exchange may take.
     std::chrono::milliseconds Timeout{30000};
+    // When not zero: the exchange also ends when no byte has moved either way for this long.
+    std::chrono::milliseconds StallTimeout{0};
+    // Asked now and then while the exchange runs (at least about once a second); true ends it
+    // at once with HttpError. For a program that is quitting.
+    std::function<bool()> Abort;
 };
 
 // What came back: the status code and the whole body.

@@ -8,13 +8,19 @@ namespace dravemo {
 
 // The web addresses the program opens or talks to: build-time constants that the environment
 // variables DRAVEMO_HELP_URL, DRAVEMO_HOME_URL, DRAVEMO_ANNOUNCE_URL and DRAVEMO_UPLOAD_HOST
-// override (for self-hosting and for tests).
+// override (for self-hosting and for tests). DRAVEMO_ANNOUNCE_URL set to empty text turns the
+// announcement request off; the others fall back to the built-in address when empty.
 QString HelpPageUrl();
 QString HomePageUrl();
+// The full announcement address; a host address without a path gets "/api.init.php".
+// Empty when the check is turned off.
 QString AnnounceUrl();
 QString UploadHost();
 
 // The program's file version as "%d.%d.%d" (three parts) or "%d.%d.%d.%d" (four parts).
 QString FileVersion(int parts);
+// The file version formatted with a pattern whose "%d" placeholders take major, minor,
+// release and build in this order ("0.0.0.0" for a build without a version).
+QString FileVersionText(const QString& pattern);
 
 }  // namespace dravemo

@@ -44,6 +44,11 @@ size_t ReadBody(char* buffer, size_t size, size_t count, void* user) {
     return piece;
 }
 
+int CheckAbort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto& transfer = *static_cast<Transfer*>(user);
+    return transfer.Request->Abort && transfer.Request->Abort() ? 1 : 0;
+}
+
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const size_t bytes = size * count;
@@ -85,6 +90,20 @@ HttpResponse CurlHttpClient::Send(const HttpRequest& request) {
     const long timeout = static_cast<long>(std::max<int64_t>(1, request.Timeout.count()));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeout);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeout, 10000L));
+    if (request.StallTimeout.count() > 0) {
+        // Less than one byte a second for that long: the peer has stopped.
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME,
+                         static_cast<long>(std::max<int64_t>(
+                             1, std::chrono::duration_cast<std::chrono::seconds>(
+                                    request.StallTimeout + std::chrono::milliseconds(999))
+                                    .count())));
+    }
+    if (request.Abort) {
+        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, CheckAbort);
+        curl_easy_setopt(e, CURLOPT_XFERINFODATA, &transfer);
+    }
     if (!request.UserAgent.isEmpty())
         curl_easy_setopt(e, CURLOPT_USERAGENT, request.UserAgent.constData());
     if (request.Http10) curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);

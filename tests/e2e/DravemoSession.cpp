@@ -17,14 +17,20 @@ DravemoSession::DravemoSession(const std::string& screenSize) : display(screenSi
 }
 
 ChildProcess::Env DravemoSession::Env() const {
-    return {{"DISPLAY", display.Name()},
-            {"HOME", home.Str()},
-            {"XDG_RUNTIME_DIR", runtime.Str()},
-            {"-XDG_CONFIG_HOME", ""},
-            {"QT_QPA_PLATFORM", "xcb"},
-            {"LANG", "en_US.UTF-8"},
-            {"-LC_ALL", ""},
-            {"-LC_MESSAGES", ""}};
+    ChildProcess::Env env{
+        {"DISPLAY", display.Name()},
+        {"HOME", home.Str()},
+        {"XDG_RUNTIME_DIR", runtime.Str()},
+        {"-XDG_CONFIG_HOME", ""},
+        {"QT_QPA_PLATFORM", "xcb"},
+        {"LANG", "en_US.UTF-8"},
+        {"-LC_ALL", ""},
+        {"-LC_MESSAGES", ""},
+        // No real service: the announcement check is off, uploads go to a closed port.
+        {"DRAVEMO_ANNOUNCE_URL", ""},
+        {"DRAVEMO_UPLOAD_HOST", "http://127.0.0.1:9"}};
+    for (const auto& [name, value] : Extra) env[name] = value;
+    return env;
 }
 
 std::unique_ptr<ChildProcess> DravemoSession::Start(const std::vector<std::string>& arguments) {

@@ -50,6 +50,8 @@ public:
     VirtualDisplay display;
     TempDir home;
     TempDir runtime;
+    // More environment for the program, applied last (a test's own service addresses).
+    ChildProcess::Env Extra;
 };
 
 // The file names in a folder, sorted.

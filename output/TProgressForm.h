@@ -1,0 +1,42 @@
+// Dravemo - a desktop screen-capture tool.
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <cstddef>
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QWidget;
+
+namespace dravemo {
+
+// The thin progress bar along the bottom of the screen while an upload runs: translucent,
+// always on top, without a taskbar entry, and letting mouse clicks through to what lies below.
+// It sits directly above a panel at the bottom of the screen and at the very bottom otherwise.
+class TProgressForm {
+public:
+    // Builds and shows the bar with `text` centred over it.
+    explicit TProgressForm(const QString& text);
+    ~TProgressForm();
+    TProgressForm(const TProgressForm&) = delete;
+    TProgressForm& operator=(const TProgressForm&) = delete;
+
+    // On the user-interface thread: the bar's maximum becomes `total`, its position `sent`.
+    void SetProgress(size_t sent, size_t total);
+    QWidget* Form() const { return FForm.get(); }
+    QProgressBar* Gauge() const { return FGauge; }
+
+private:
+    std::unique_ptr<QWidget> FForm;
+    QProgressBar* FGauge = nullptr;
+    QLabel* FLabel = nullptr;
+};
+
+// Where the bar goes on a screen whose work area (the screen less the desktop's panels) is
+// `workArea`: full width, 30 pixels high, at the bottom, above a bottom panel.
+QRect ProgressFormGeometry(const QRect& screen, const QRect& workArea);
+
+}  // namespace dravemo

@@ -1,0 +1,19 @@
+// Dravemo - a desktop screen-capture tool.
+// SPDX-License-Identifier: MIT
+#include "services/ShellOpen.h"
+
+#include <exception>
+
+#include "platform/Desktop.h"
+
+namespace dravemo {
+
+void ShellOpen(Desktop& shell, const QString& target) {
+    try {
+        (void)shell.OpenUrl(target);
+    } catch (const std::exception&) {
+        // Nothing to tell the user: the browser simply did not open.
+    }
+}
+
+}  // namespace dravemo

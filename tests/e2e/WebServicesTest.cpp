@@ -1,0 +1,88 @@
+// Dravemo - a desktop screen-capture tool.
+// SPDX-License-Identifier: MIT
+// The program's two web services against the reference server: the announcement request at
+// start-up with its update offer, and the upload target.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "tests/e2e/DravemoSession.h"
+#include "tests/support/ReferenceServer.h"
+
+namespace dravemo::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A session whose browser is a script that writes down each address it is asked to open.
+class WebServices : public ::testing::Test {
+protected:
+    WebServices() {
+        const auto bin = session.Home() / "bin";
+        WriteFile(bin / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$HOME/opened.txt\"\n");
+        std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+        session.Extra["PATH"] = bin.string() + ":" + std::string(std::getenv("PATH"));
+    }
+    std::string Opened() const { return ReadFile(session.Home() / "opened.txt"); }
+
+    DravemoSession session;
+};
+
+TEST_F(WebServices, TheStartUpAnnouncementReachesTheServerAndAnAcceptedUpdateEndsTheProgram) {
+    TestCertificates certs;
+    ReferenceServer server{{{}, &certs}};
+    server.SetAnnouncement(R"({"update":"https:\/\/example.org\/dravemo-2.0"})");
+    session.Extra["DRAVEMO_ANNOUNCE_URL"] = server.AnnounceUrl();
+    session.Extra["DRAVEMO_CA_BUNDLE"] = certs.CaFile();
+    auto dravemo = session.Start({"/start"});
+    ASSERT_TRUE(WaitUntil([&] { return !server.Requests().empty(); }, 60s));
+
+    const RecordedRequest request = server.Requests().front();
+    EXPECT_EQ(request.Path, "/api.init.php");
+    EXPECT_EQ(request.Header("User-Version"), "1.0.0.0");
+    EXPECT_EQ(request.Header("User-Language"), "en");
+    EXPECT_EQ(request.Header("User-Debug"), "false");
+    // The identifier the program stored for this installation.
+    const std::string registry = ReadFile(session.RegistryPath());
+    std::smatch id;
+    ASSERT_TRUE(std::regex_search(registry, id, std::regex("\"ZUID\"=\"([0-9A-F]{32})\"")))
+        << registry;
+    EXPECT_EQ(request.Header("User-Union"), id[1].str());
+    EXPECT_NE(registry.find("[HKEY_CURRENT_USER\\Software\\Orvantel]"), std::string::npos);
+
+    // The offer appears although the main window is hidden; Return chooses Yes.
+    std::vector<std::string> dialogs;
+    ASSERT_TRUE(WaitUntil([&] { return !(dialogs = session.VisibleWindows()).empty(); }, 60s));
+    test::Run({"xdotool", "windowactivate", "--sync", dialogs.front()}, session.Env());
+    test::Run({"xdotool", "key", "--clearmodifiers", "Return"}, session.Env());
+    EXPECT_EQ(dravemo->Wait(60s), 0) << "accepting the update ends the program";
+    EXPECT_EQ(Opened(), "https://example.org/dravemo-2.0\n");
+}
+
+TEST_F(WebServices, TheUploadTargetSendsTheCaptureAndOpensItsAddress) {
+    ReferenceServer server;
+    session.Extra["DRAVEMO_UPLOAD_HOST"] = server.BaseUrl();
+    session.WriteSettings("\"area\"=dword:00000000\r\n\"saveto\"=dword:00000008\r\n");
+    auto dravemo = session.Start({"/start"});
+    ASSERT_TRUE(session.WaitForInstance());
+    ASSERT_EQ(session.SendCommand(R"({"command":"capture"})"), 1);
+
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Path, "/image");
+    ASSERT_FALSE(requests[0].Stored.empty());
+    // The stored image is the whole screen.
+    const RunResult size = test::Run(
+        {"identify", "-format", "%wx%h", (server.ImageFolder() / requests[0].Stored).string()},
+        session.Env());
+    EXPECT_EQ(size.Output, "1280x800");
+    EXPECT_TRUE(WaitUntil([&] { return !Opened().empty(); }, 30s));
+    EXPECT_EQ(Opened(), server.BaseUrl() + "/images/" + requests[0].Stored + "\n");
+    EXPECT_TRUE(FilesIn(session.Desktop()).empty()) << "no file for the upload target";
+    // Still running and idle: the next capture is served too.
+    ASSERT_EQ(session.SendCommand(R"({"command":"capture"})"), 1);
+    EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+}  // namespace
+}  // namespace dravemo::test

@@ -1,0 +1,236 @@
+// Dravemo - a desktop screen-capture tool.
+// SPDX-License-Identifier: MIT
+// The upload target against the reference server: what goes over the wire, the progress bar,
+// the address opened, and every way the service can fail, through the capture dispatch.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <stdexcept>
+
+#include "app/ProgramCaptureDestinations.h"
+#include "app/TCaptureDispatch.h"
+#include "output/PngWriter.h"
+#include "platform/fake/FakeDesktop.h"
+#include "platform/fake/FakeMessageBoxes.h"
+#include "platform/linux/CurlHttpClient.h"
+#include "services/Translation.h"
+#include "tests/support/ReferenceServer.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TestApplication.h"
+#include "tests/unit/output/OutputTestBitmaps.h"
+
+static void RegisterUploadTestResources() { Q_INIT_RESOURCE(resources); }
+
+namespace dravemo {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// The full-screen mode with the upload target; the "screen" is a preset bitmap.
+struct UploadCapture : CaptureHost, CaptureSources {
+    int SelectedMode() const override { return cmFullScreen; }
+    int SelectedTarget() const override { return stUpload; }
+    int SoundChoice() const override { return scNone; }
+    bool IncludeCursor() const override { return false; }
+    QString JpegQualityText() const override { return u"90"_s; }
+    QString WebpQualityText() const override { return u"90"_s; }
+    int PixelsPerInch() const override { return 96; }
+    QString NewFilename(const QString&) override { throw std::logic_error("no files here"); }
+    void PlayCaptureSound() override {}
+    void ShowMessage(const QString& text, uint32_t flags) override {
+        boxes.Show(u"Dravemo"_s, text, flags);
+    }
+    void ReportError(const QString& message) override { ADD_FAILURE() << message.toStdString(); }
+
+    void SetShowCursor(bool) override {}
+    void GrabFullScreen(TBitmap& bitmap, TRect& rect) override {
+        bitmap = Screen;
+        rect = {0, 0, Screen.Width(), Screen.Height()};
+    }
+    TRect RegionRect() override { return {}; }
+    void GrabRect(TBitmap&, const TRect&) override {}
+    void GrabForegroundWindow(TBitmap&, TRect&) override {}
+    void GrabWindowUnderCursor(TBitmap&, TRect&) override {}
+    void GrabWebPage(TBitmap&) override {}
+    std::unique_ptr<TBitmap> DragSelect(TRect&) override { return nullptr; }
+    void CaptureColor() override {}
+
+    TBitmap Screen = test::NoiseBitmap(400, 300, TPixelFormat::pf32bit);
+    FakeMessageBoxes boxes;
+};
+
+// Watches the progress bar from the moment it is shown: every position with its maximum.
+class GaugeWatch : public QObject {
+public:
+    GaugeWatch() { qApp->installEventFilter(this); }
+    ~GaugeWatch() override { qApp->removeEventFilter(this); }
+    std::vector<std::pair<int, int>> Steps;
+    QWidget* Form = nullptr;
+    Qt::WindowFlags Flags;
+    double Opacity = 0;
+    QString Caption;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* gauge = qobject_cast<QProgressBar*>(watched);
+        if (event->type() == QEvent::Show && gauge != nullptr &&
+            gauge->objectName() == u"Gauge"_s && Form == nullptr) {
+            Form = gauge->window();
+            Flags = Form->windowFlags();
+            Opacity = Form->windowOpacity();
+            Caption = Form->findChild<QLabel*>(u"Caption"_s)->text();
+            connect(gauge, &QProgressBar::valueChanged, this,
+                    [this, gauge](int value) { Steps.emplace_back(gauge->maximum(), value); });
+        }
+        return false;
+    }
+};
+
+bool ProgressFormLeft() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == u"ProgressForm"_s) return true;
+    return false;
+}
+
+class CaptureUploadTest : public ::testing::Test {
+protected:
+    CaptureUploadTest() {
+        test::TestApplication();
+        static const bool loaded = [] {
+            RegisterUploadTestResources();
+            LoadTranslationCatalogue();
+            return true;
+        }();
+        (void)loaded;
+        SetCurrentLanguage(u"en"_s);
+        destinations.UploadLimits.StallTimeout = std::chrono::seconds(1);
+    }
+    // One capture request with the upload target to `host`.
+    void Capture(const std::string& host) {
+        test::ScopedEnv address("DRAVEMO_UPLOAD_HOST", host);
+        dispatch.Start();
+    }
+
+    CurlHttpClient http;
+    FakeDesktop desktop;
+    UploadCapture capture;
+    ProgramCaptureDestinations destinations{
+        capture.boxes, [] { return u"Dravemo"_s; }, [] {}, [] {}, http, desktop};
+    TCaptureDispatch dispatch{capture, capture, destinations};
+};
+
+TEST_F(CaptureUploadTest, TheCaptureGoesToTheServerWithProgressAndItsAddressIsOpened) {
+    test::ReferenceServer server;
+    GaugeWatch watch;
+    Capture(server.BaseUrl());
+    EXPECT_EQ(dispatch.FStatus, csIdle);
+    EXPECT_TRUE(capture.boxes.Boxes.empty());
+
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const test::RecordedRequest& r = requests[0];
+    EXPECT_EQ(r.Method, "POST");
+    EXPECT_EQ(r.Path, "/image");
+    EXPECT_EQ(r.Version, "HTTP/1.0");
+    EXPECT_EQ(r.Header("User-Agent"), "Dravemo Uploader");
+    EXPECT_EQ(r.Header("Host"), "127.0.0.1:" + std::to_string(server.Port()));
+    EXPECT_TRUE(r.Header("Content-Type").starts_with("multipart/form-data; boundary=--"));
+    EXPECT_EQ(std::to_string(r.BodyLength), r.Header("Content-Length"));
+    // The stored part is exactly the capture's PNG.
+    const std::vector<uint8_t> png = BitmapToPNGBytes(capture.Screen, u"dravemo.png"_s);
+    EXPECT_EQ(test::ReadFile(server.ImageFolder() / r.Stored), std::string(png.begin(), png.end()));
+    EXPECT_EQ(desktop.OpenedUrls,
+              QStringList{QString::fromStdString(server.BaseUrl() + "/images/" + r.Stored)});
+
+    // The bar counted up to the whole body, piece by piece, and has gone again.
+    ASSERT_NE(watch.Form, nullptr);
+    ASSERT_FALSE(watch.Steps.empty());
+    EXPECT_EQ(watch.Steps.back(), std::make_pair(int(r.BodyLength), int(r.BodyLength)));
+    EXPECT_GE(watch.Steps.size(), r.BodyLength / 1024);
+    for (size_t i = 1; i < watch.Steps.size(); ++i)
+        EXPECT_GE(watch.Steps[i].second, watch.Steps[i - 1].second);
+    EXPECT_TRUE(watch.Flags & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(watch.Flags & Qt::WindowTransparentForInput);
+    EXPECT_EQ(watch.Flags & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_NEAR(watch.Opacity, 140.0 / 255.0, 0.01);
+    EXPECT_EQ(watch.Caption, u"Uploading."_s);
+    EXPECT_FALSE(ProgressFormLeft());
+}
+
+TEST_F(CaptureUploadTest, ABareHostMeansHttpsWithAVerifiedCertificate) {
+    test::TestCertificates certs;
+    test::ScopedEnv trust("DRAVEMO_CA_BUNDLE", certs.CaFile());
+    test::ReferenceServer server{{{}, &certs}};
+    Capture("127.0.0.1:" + std::to_string(server.Port()));
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Header("Host"), "127.0.0.1:" + std::to_string(server.Port()));
+    EXPECT_EQ(desktop.OpenedUrls, QStringList{QString::fromStdString(server.BaseUrl() + "/images/" +
+                                                                     requests[0].Stored)});
+    EXPECT_TRUE(capture.boxes.Boxes.empty());
+}
+
+TEST_F(CaptureUploadTest, EveryFailedUploadSaysSoAndLeavesDravemoIdle) {
+    test::TestCertificates certs;
+    const std::vector<std::pair<std::string, std::vector<std::string>>> servers{
+        {"status not success", {"--upload-mode", "fail"}},
+        {"garbage", {"--upload-mode", "garbage"}},
+        {"closed mid-answer", {"--upload-mode", "cut"}},
+        {"never answers", {"--upload-mode", "silent"}},
+        {"status 500", {"--upload-mode", "500"}},
+    };
+    std::vector<std::string> hosts;
+    std::vector<std::unique_ptr<test::ReferenceServer>> running;
+    for (const auto& [name, arguments] : servers) {
+        running.push_back(std::make_unique<test::ReferenceServer>(
+            test::ReferenceServer::Options{arguments, nullptr}));
+        hosts.push_back(running.back()->BaseUrl());
+    }
+    {
+        // A server that is not there any more: its port is closed.
+        test::ReferenceServer gone;
+        hosts.push_back(gone.BaseUrl());
+    }
+    {
+        // A certificate nobody vouches for.
+        test::ReferenceServer untrusted{{{}, &certs}};
+        hosts.push_back(untrusted.BaseUrl());
+    }
+    for (const std::string& host : hosts) {
+        capture.boxes.Boxes.clear();
+        Capture(host);
+        EXPECT_EQ(dispatch.FStatus, csIdle) << host;
+        ASSERT_EQ(capture.boxes.Boxes.size(), 1u) << host;
+        EXPECT_EQ(capture.boxes.Boxes[0].Text, u"Image upload failed."_s);
+        EXPECT_EQ(capture.boxes.Boxes[0].Flags,
+                  mb::OK | mb::ICONERROR | mb::SETFOREGROUND | mb::TOPMOST);
+        EXPECT_FALSE(ProgressFormLeft()) << host;
+    }
+    EXPECT_TRUE(desktop.OpenedUrls.isEmpty());
+    for (const auto& server : running) EXPECT_EQ(server->Requests().size(), 1u);
+}
+
+TEST_F(CaptureUploadTest, AnErrorOfTheUploadItselfIsReportedAsACaptureFailure) {
+    test::ReferenceServer server;
+    // An image that cannot be encoded, then an address that is no upload address.
+    capture.Screen = TBitmap();
+    Capture(server.BaseUrl());
+    capture.Screen = test::NoiseBitmap(8, 8, TPixelFormat::pf32bit);
+    Capture("ftp://127.0.0.1:" + std::to_string(server.Port()));
+    ASSERT_EQ(capture.boxes.Boxes.size(), 2u);
+    for (const auto& box : capture.boxes.Boxes) {
+        EXPECT_TRUE(box.Text.startsWith(u"Capture failed.\r\r"_s)) << box.Text.toStdString();
+        EXPECT_EQ(box.Flags, mb::ICONERROR | mb::SETFOREGROUND | mb::TOPMOST);
+    }
+    EXPECT_TRUE(capture.boxes.Boxes[0].Text.contains(u"empty"_s));
+    EXPECT_TRUE(capture.boxes.Boxes[1].Text.contains(u"ftp://"_s));
+    EXPECT_EQ(dispatch.FStatus, csIdle);
+    EXPECT_FALSE(ProgressFormLeft());
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_TRUE(desktop.OpenedUrls.isEmpty());
+}
+
+}  // namespace
+}  // namespace dravemo
