@@ -12,19 +12,12 @@
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
+source "$DRAVEMO_ROOT/bench/lib/release.sh"
 source "$DRAVEMO_ROOT/bench/lib/pictures.sh"
 
 ensure_packages tesseract-ocr tesseract-ocr-eng imagemagick
-BUILD=${DRAVEMO_BUILD:-$DRAVEMO_ROOT/build-rel}
-if [ -z "${DRAVEMO_BUILD:-}" ]; then
-  if [ ! -f "$BUILD/build.ninja" ]; then
-    launcher=()
-    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-    cmake -S "$DRAVEMO_ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
-  fi
-  cmake --build "$BUILD" --target ocr_bench >/dev/null
-fi
-BENCH=$(find "$BUILD" -name ocr_bench -type f -perm -u+x | head -n1)
+release_build ocr_bench
+BENCH=$(built_program ocr_bench)
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT

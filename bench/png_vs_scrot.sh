@@ -14,22 +14,14 @@
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
+source "$DRAVEMO_ROOT/bench/lib/release.sh"
 source "$DRAVEMO_ROOT/scripts/lib/display.sh"
 source "$DRAVEMO_ROOT/bench/lib/pictures.sh"
 
 ensure_packages scrot imagemagick xvfb openbox x11-utils x11-xserver-utils util-linux
-BUILD=${DRAVEMO_BUILD:-$DRAVEMO_ROOT/build-rel}
-if [ -z "${DRAVEMO_BUILD:-}" ]; then
-  if [ ! -f "$BUILD/build.ninja" ]; then
-    launcher=()
-    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-    cmake -S "$DRAVEMO_ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
-  fi
-  cmake --build "$BUILD" --target dravemo dravemo_send >/dev/null
-fi
-DRAVEMO=$BUILD/app/dravemo
-[ -x "$DRAVEMO" ] || DRAVEMO=$(find "$BUILD" -name dravemo -type f -perm -u+x | head -n1)
-SEND=$(find "$BUILD" -name dravemo_send -type f -perm -u+x | head -n1)
+release_build dravemo dravemo_send
+DRAVEMO=$(built_program dravemo)
+SEND=$(built_program dravemo_send)
 PIN=()
 [ -n "${BENCH_CPUS:-}" ] && PIN=(taskset -c "$BENCH_CPUS")
 ROUNDS=7

@@ -11,19 +11,12 @@
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
+source "$DRAVEMO_ROOT/bench/lib/release.sh"
 source "$DRAVEMO_ROOT/scripts/lib/display.sh"
 
 ensure_packages ffmpeg imagemagick xvfb openbox x11-utils x11-xserver-utils
-BUILD=${DRAVEMO_BUILD:-$DRAVEMO_ROOT/build-rel}
-if [ -z "${DRAVEMO_BUILD:-}" ]; then
-  if [ ! -f "$BUILD/build.ninja" ]; then
-    launcher=()
-    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-    cmake -S "$DRAVEMO_ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
-  fi
-  cmake --build "$BUILD" --target recording_frame_bench >/dev/null
-fi
-BENCH=$(find "$BUILD" -name recording_frame_bench -type f -perm -u+x | head -n1)
+release_build recording_frame_bench
+BENCH=$(built_program recording_frame_bench)
 
 WORK=$(mktemp -d)
 cleanup() {

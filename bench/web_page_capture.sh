@@ -11,14 +11,12 @@
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
+source "$DRAVEMO_ROOT/bench/lib/release.sh"
 source "$DRAVEMO_ROOT/scripts/lib/display.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" xvfb openbox x11-utils libqt6webenginecore6-bin
-BUILD=${DRAVEMO_BUILD:-$DRAVEMO_ROOT/build-rel}
-if [ -z "${DRAVEMO_BUILD:-}" ]; then
-  build_tree --target web_page_capture_bench "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-BENCH=$(find "$BUILD" -name web_page_capture_bench -type f -perm -u+x | head -n1)
+release_build web_page_capture_bench
+BENCH=$(built_program web_page_capture_bench)
 
 trap stop_virtual_display EXIT
 start_virtual_display 1280x1024x24
