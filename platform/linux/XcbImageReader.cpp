@@ -54,16 +54,26 @@ bool OverLocalSocket(const XcbConnection& connection) {
            address.ss_family == AF_UNIX;
 }
 
-// Copies rows of 32-bit pixels, clearing the unused fourth byte.
+// Copies rows of 32-bit pixels, clearing the unused fourth byte. Two pixels a word, over
+// buffers that never overlap, so that the loop runs on whole vectors.
 void CopyPixels(const uint8_t* source, int width, int height, uint8_t* target, int64_t stride) {
+    constexpr uint64_t kColourBytes = 0x00FFFFFF00FFFFFFull;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y) {
-        const uint8_t* s = source + static_cast<int64_t>(y) * width * 4;
-        uint8_t* t = target + y * stride;
-        for (int x = 0; x < width; ++x) {
+        const uint8_t* __restrict s = source + static_cast<int64_t>(y) * width * 4;
+        uint8_t* __restrict t = target + y * stride;
+        size_t i = 0;
+        for (; i + 8 <= rowBytes; i += 8) {
+            uint64_t pixels;
+            std::memcpy(&pixels, s + i, 8);
+            pixels &= kColourBytes;
+            std::memcpy(t + i, &pixels, 8);
+        }
+        if (i < rowBytes) {
             uint32_t pixel;
-            std::memcpy(&pixel, s + static_cast<size_t>(x) * 4, 4);
-            pixel &= 0x00FFFFFF;
-            std::memcpy(t + static_cast<size_t>(x) * 4, &pixel, 4);
+            std::memcpy(&pixel, s + i, 4);
+            pixel &= static_cast<uint32_t>(kColourBytes);
+            std::memcpy(t + i, &pixel, 4);
         }
     }
 }
