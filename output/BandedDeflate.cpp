@@ -123,13 +123,7 @@ void CompressBand(const DeflateRows& rows, int level, Band& band, const ByteSink
 }
 
 std::vector<Band> CutIntoBands(const DeflateRows& rows, const DeflateBands& layout) {
-    const unsigned threads = std::max(1u, layout.Threads);
-    int bandRows = std::max(1, (rows.Rows + static_cast<int>(threads) - 1) / static_cast<int>(threads));
-    // The size cap bounds the output that parallel bands hold back; alone, a band streams.
-    if (threads > 1 && rows.RowBytes > 0) {
-        const size_t fitting = std::max<size_t>(1, layout.MaxBandBytes / rows.RowBytes);
-        bandRows = static_cast<int>(std::min<size_t>(bandRows, fitting));
-    }
+    const int bandRows = layout.RowsPerBand(rows.Rows, rows.RowBytes);
     std::vector<Band> bands;
     for (int first = 0; first < rows.Rows; first += bandRows) {
         Band& band = bands.emplace_back();
@@ -146,6 +140,20 @@ void PutBigEndian32(std::array<uint8_t, 4>& out, uint32_t value) {
 }
 
 }  // namespace
+
+int DeflateBands::RowsPerBand(int rows, size_t rowBytes) const {
+    const size_t threads = std::max(1u, Threads);
+    if (rows <= 0) return 1;
+    size_t count = 1;
+    if (threads > 1) {
+        // The size cap bounds the output that parallel bands hold back; alone, a band streams.
+        const size_t total = static_cast<size_t>(rows) * rowBytes;
+        const size_t capped = std::max<size_t>(1, (total + MaxBandBytes - 1) / std::max<size_t>(1, MaxBandBytes));
+        count = (capped + threads - 1) / threads * threads;
+    }
+    count = std::min(count, static_cast<size_t>(rows));
+    return static_cast<int>((static_cast<size_t>(rows) + count - 1) / count);
+}
 
 unsigned DeflateBands::DefaultThreads() { return UsableProcessorCount(); }
 

@@ -16,12 +16,16 @@ struct DeflateRows {
     std::function<void(int y, uint8_t* out)> Fill;
 };
 
-// How the rows are cut into horizontal bands: one band per thread, each of at most
-// MaxBandBytes (and at least one row) when more than one thread works, at most Threads of them
-// compressed at the same time. With one thread the rows form a single band.
+// How the rows are cut into horizontal bands: with more than one thread, bands of at most
+// MaxBandBytes (and at least one row), as many as a multiple of Threads so that every round of
+// Threads bands compressed at the same time keeps every thread busy. With one thread the rows
+// form a single band.
 struct DeflateBands {
     unsigned Threads = DefaultThreads();
     size_t MaxBandBytes = size_t{8} << 20;
+
+    // The rows in each band but the last (which may have fewer) for `rows` rows of `rowBytes`.
+    int RowsPerBand(int rows, size_t rowBytes) const;
 
     // The processors this process may run on, at least 1.
     static unsigned DefaultThreads();

@@ -67,8 +67,8 @@ std::string ResolveProgram(const std::string& program, int& error) {
     while (begin <= folders.size()) {
         size_t end = folders.find(':', begin);
         if (end == std::string::npos) end = folders.size();
-        std::string folder = folders.substr(begin, end - begin);
-        if (folder.empty()) folder = ".";
+        // An empty entry names the current folder.
+        const std::string folder = end > begin ? folders.substr(begin, end - begin) : std::string(".");
         const std::string candidate = folder + '/' + program;
         struct stat info {};
         if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {

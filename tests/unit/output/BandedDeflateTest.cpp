@@ -94,6 +94,31 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"OneThreadIgnoresTheBandCap", 300, 5000, 1, 50000}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// Bands come in whole rounds of Threads, so no round leaves a processor idle: a 4K picture
+// of 25 MB on two threads is four bands of 540 rows, not three with the last one alone.
+TEST(BandedDeflate, CutsBandsInWholeRoundsUnderTheCap) {
+    struct Cut {
+        int Rows;
+        size_t RowBytes;
+        unsigned Threads;
+        size_t MaxBandBytes;
+        int RowsPerBand;
+    };
+    const Cut cuts[] = {
+        {2160, 3840 * 3 + 1, 2, size_t{8} << 20, 540},  // 3 bands by the cap, made 4
+        {1080, 1920 * 3 + 1, 2, size_t{8} << 20, 540},  // under the cap: one per thread
+        {2160, 3840 * 3 + 1, 1, size_t{8} << 20, 2160}, // one thread: one band, no cap
+        {2160, 3840 * 3 + 1, 3, size_t{8} << 20, 720},
+        {5, 700, 8, size_t{8} << 20, 1},                // more threads than rows
+        {0, 700, 2, size_t{8} << 20, 1},
+    };
+    for (const Cut& c : cuts) {
+        EXPECT_EQ((DeflateBands{c.Threads, c.MaxBandBytes}.RowsPerBand(c.Rows, c.RowBytes)),
+                  c.RowsPerBand)
+            << c.Rows << " rows of " << c.RowBytes << " bytes on " << c.Threads << " threads";
+    }
+}
+
 // A row that cannot be made on a worker thread fails the whole call in the caller's thread.
 TEST(BandedDeflate, PassesOnAnErrorOfAWorker) {
     const DeflateRows rows{100, 1000, [](int y, uint8_t* out) {

@@ -79,7 +79,8 @@ TEST(JpegWriterTest, AppliesTheQuality) {
     const TBitmap bitmap = test::PhotoBitmap(80, 64);
     std::map<int, double> psnr;
     for (int quality : {60, 100}) {
-        const std::string name = "q" + std::to_string(quality) + ".jpg";
+        std::string name = "q";
+        name += std::to_string(quality) + ".jpg";
         BitmapToJPGFile(bitmap, QString::fromStdString((dir / name).string()), quality);
         psnr[quality] = test::Psnr(DecodeJpeg(dir, name), test::BitmapRgb(bitmap));
         if (quality == 100) {
