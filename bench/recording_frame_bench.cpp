@@ -56,7 +56,11 @@ void FrameCost(TCapture& capture, int width, int height) {
     TBitmap frame(width, height);
     FrameFeeder feeder(width, height, [](const uint8_t*, size_t) { return true; });
     const TRect rect{0, 0, width, height};
-    capture.CaptureToCanvas(frame, rect);
+    // Until its queue is full the feeder makes a buffer for each frame, once: not timed.
+    for (size_t i = 0; i <= FrameFeeder::kQueuedFrames; ++i) {
+        capture.CaptureToCanvas(frame, rect);
+        feeder.Publish(frame);
+    }
     std::vector<double> times;
     for (int i = 0; i < 200; ++i) {
         const auto start = Clock::now();
@@ -147,19 +151,26 @@ int main(int argc, char** argv) {
             return true;
         });
         const TRect rect{0, 0, kWidth, kHeight};
+        // Grabs on the recorder's schedule: one for each frame, just before it is due.
         QTimer copier;
         copier.setTimerType(Qt::PreciseTimer);
-        copier.setInterval(30);
+        copier.setSingleShot(true);
+        const auto scheduleCopy = [&] {
+            copier.start(std::max(std::chrono::milliseconds{0},
+                                  std::chrono::ceil<std::chrono::milliseconds>(
+                                      feeder.NextGrabTime() - Clock::now())));
+        };
         QObject::connect(&copier, &QTimer::timeout, [&] {
             capture.CaptureToCanvas(frame, rect);
             feeder.Publish(frame);
+            scheduleCopy();
         });
         const double cpuBefore = SelfCpuSeconds();
         const auto started = Clock::now();
         capture.CaptureToCanvas(frame, rect);
         feeder.Publish(frame);
         feeder.Start();
-        copier.start();
+        scheduleCopy();
         // Repeats while the encoder starts up (its first frames are slow) are told apart.
         long long repeatedAtFirstSecond = 0;
         QTimer::singleShot(1000, Qt::PreciseTimer, &app,
@@ -169,6 +180,9 @@ int main(int argc, char** argv) {
         copier.stop();
         const double ownCpu = SelfCpuSeconds() - cpuBefore;
         const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
+        // Counted now: the feeder goes on repeating the last frame while the encoder finishes.
+        const long long written = feeder.FramesWritten(), repeated = feeder.RepeatedFrames(),
+                        replaced = feeder.ReplacedFrames();
         const double fedCpu = FinishEncoder(fed);
         feeder.Stop();
         close(writeEnd);
@@ -188,10 +202,9 @@ int main(int argc, char** argv) {
 
         std::printf(
             "region recording %dx%d for %.2f s: %lld frames written (%.0f due), "
-            "%lld repeated (%lld of them in the first second)\n",
-            kWidth, kHeight, elapsed, static_cast<long long>(feeder.FramesWritten()),
-            std::floor(elapsed * 30) + 1, static_cast<long long>(feeder.RepeatedFrames()),
-            repeatedAtFirstSecond);
+            "%lld repeated (%lld of them in the first second), %lld grabs replaced unwritten\n",
+            kWidth, kHeight, elapsed, written, std::floor(elapsed * 30) + 1, repeated,
+            repeatedAtFirstSecond, replaced);
         std::printf(
             "CPU seconds: dravemo's side %.2f, its encoder %.2f; "
             "ffmpeg x11grab of the same area %.2f\n",

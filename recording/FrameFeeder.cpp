@@ -14,17 +14,30 @@ SteadyPacingClock& SteadyPacingClock::Instance() {
 }
 
 FrameFeeder::FrameFeeder(int width, int height, Sink sink, const PacingClock& clock)
-    : FClock(clock), FSink(std::move(sink)), FFront(width, height), FPending(width, height) {}
+    : FClock(clock), FSink(std::move(sink)), FWidth(width), FHeight(height), FFront(width, height) {}
 
 FrameFeeder::~FrameFeeder() { Stop(); }
 
 void FrameFeeder::Publish(TBitmap& frame) {
-    if (frame.Width() != FPending.Width() || frame.Height() != FPending.Height() ||
-        frame.PixelFormat() != FPending.PixelFormat())
+    if (frame.Width() != FWidth || frame.Height() != FHeight ||
+        frame.PixelFormat() != TPixelFormat::pf32bit)
         return;
-    std::lock_guard lock(FLock);
-    std::swap(frame, FPending);
-    FHasPending = true;
+    TBitmap spare;
+    {
+        std::lock_guard lock(FLock);
+        if (FQueue.size() >= kQueuedFrames) {
+            FSpare.push_back(std::move(FQueue.front()));
+            FQueue.pop_front();
+            ++FReplaced;
+        }
+        FQueue.push_back(std::move(frame));
+        if (!FSpare.empty()) {
+            spare = std::move(FSpare.back());
+            FSpare.pop_back();
+        }
+    }
+    // A buffer is made only while the queue grows: a few at most, once.
+    frame = spare.Empty() ? TBitmap(FWidth, FHeight) : std::move(spare);
 }
 
 void FrameFeeder::Start() {
@@ -42,6 +55,13 @@ void FrameFeeder::Stop() {
     if (FThread.joinable()) FThread.join();
 }
 
+FramePacer::Clock::time_point FrameFeeder::NextGrabTime(FramePacer::Clock::duration lead) const {
+    const auto now = FClock.Now();
+    if (!FPacer) return now;
+    // The first frame that is not yet due `lead` from now is the next one a grab can make.
+    return FPacer->DueTime(FPacer->FramesDue(now + lead)) - lead;
+}
+
 FramePacer::Clock::time_point FrameFeeder::WriteDueFrames() {
     if (!FPacer) FPacer.emplace(FClock.Now(), kFramesPerSecond);
     while (!FSinkClosed && FWritten < FPacer->FramesDue(FClock.Now())) {
@@ -49,9 +69,10 @@ FramePacer::Clock::time_point FrameFeeder::WriteDueFrames() {
         {
             std::lock_guard lock(FLock);
             if (FStopping) break;
-            if (FHasPending) {
-                std::swap(FFront, FPending);
-                FHasPending = false;
+            if (!FQueue.empty()) {
+                FSpare.push_back(std::move(FFront));
+                FFront = std::move(FQueue.front());
+                FQueue.pop_front();
                 fresh = true;
             }
         }

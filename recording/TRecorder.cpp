@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "platform/ConsoleProcesses.h"
@@ -21,8 +23,6 @@ namespace {
 
 // The encoder's progress marker: the elapsed time follows it up to the next space.
 const QString kTimeMarker = QStringLiteral("time=");
-// How often the region's frame is copied; the encoder is fed at its own 30 frames a second.
-constexpr int kFrameCopyMs = 30;
 // The pipe that carries the frames holds about a quarter of a 1280 x 720 frame.
 constexpr size_t kFramePipeBytes = size_t{1} << 20;
 // How many of the encoder's last message lines are kept for a failure's description.
@@ -35,9 +35,12 @@ constexpr std::chrono::milliseconds kDeviceListLimit{5000};
 TRecorder::TRecorder(ConsoleProcesses& processes, MessageBoxes& boxes, TCapture& capture,
                      const EncoderCommandLine& commandLine)
     : FProcesses(processes), FBoxes(boxes), FScreenCapture(capture), FBuilder(commandLine) {
-    FTimer.setInterval(kFrameCopyMs);
+    FTimer.setSingleShot(true);
     FTimer.setTimerType(Qt::PreciseTimer);
-    connect(&FTimer, &QTimer::timeout, this, [this] { CopyFrame(); });
+    connect(&FTimer, &QTimer::timeout, this, [this] {
+        CopyFrame();
+        ScheduleCopy();
+    });
 }
 
 TRecorder::~TRecorder() {
@@ -58,8 +61,8 @@ void TRecorder::Start(TCapture& capture, TFuncOfRect rect) {
     const TRect second = FRect();
     const int height = EvenFrameLength(second.Bottom - second.Top);
     FFrame = TBitmap(width, height);
-    FTimer.start();
     Start();
+    ScheduleCopy();
 }
 
 void TRecorder::Start() {
@@ -142,6 +145,14 @@ void TRecorder::CopyFrame() {
         // A failed grab repeats the last frame; the recording goes on.
         std::fprintf(stderr, "dravemo: a frame could not be copied: %s\n", error.what());
     }
+}
+
+void TRecorder::ScheduleCopy() {
+    if (!FFeeder || !FIsRunning) return;
+    // One copy for each frame the feeder writes, made just before that frame is due.
+    const auto wait = FFeeder->NextGrabTime() - std::chrono::steady_clock::now();
+    FTimer.start(std::max(std::chrono::milliseconds{0},
+                          std::chrono::ceil<std::chrono::milliseconds>(wait)));
 }
 
 void TRecorder::Progress(const QString& line, TOutputType type) {

@@ -84,6 +84,8 @@ private:
     // Builds the command line, prepares the frame feed and starts the encoder.
     void Launch();
     void CopyFrame();
+    // Arms the copy timer for the next frame the feeder will write.
+    void ScheduleCopy();
     void Progress(const QString& line, TOutputType type);
     void AppendToLog(const QString& line);
     void Ended();

@@ -81,16 +81,72 @@ TEST(FrameFeeder, ASlowGrabRepeatsTheLastFrameAndANewOneIsWrittenNext) {
     EXPECT_EQ(log.Marks, (std::vector<uint8_t>{7, 7, 7, 7}));
     EXPECT_EQ(feeder.RepeatedFrames(), 3);
 
-    // Two frames published between ticks: only the newest is written.
-    TBitmap older = Marked(2, 2, 8);
-    feeder.Publish(older);
-    TBitmap newer = Marked(2, 2, 9);
-    feeder.Publish(newer);
+    // A new frame is written next, and the repeats stop.
+    TBitmap next = Marked(2, 2, 8);
+    feeder.Publish(next);
     clock.Advance(34ms);
     feeder.WriteDueFrames();
-    EXPECT_EQ(log.Marks.back(), 9);
-    EXPECT_EQ(log.Marks.size(), 5u);
+    EXPECT_EQ(log.Marks, (std::vector<uint8_t>{7, 7, 7, 7, 8}));
     EXPECT_EQ(feeder.RepeatedFrames(), 3);
+}
+
+// A writer held up (an encoder starting) writes the frames grabbed meanwhile in order, one per
+// due frame, and loses none until the queue is full; then the oldest waiting one goes.
+TEST(FrameFeeder, FramesGrabbedWhileTheWriterIsLateAreWrittenInOrder) {
+    HandClock clock;
+    FrameLog log;
+    FrameFeeder feeder(2, 2, log.Sink(), clock);
+    TBitmap frame = Marked(2, 2, 0);
+    feeder.Publish(frame);
+    feeder.WriteDueFrames();
+    for (uint8_t mark = 1; mark <= 3; ++mark) {
+        frame.ScanLine(0)[0] = mark;
+        feeder.Publish(frame);
+    }
+    clock.Advance(100ms);  // frames 1 to 3 due at once
+    feeder.WriteDueFrames();
+    EXPECT_EQ(log.Marks, (std::vector<uint8_t>{0, 1, 2, 3}));
+    EXPECT_EQ(feeder.RepeatedFrames(), 0);
+    EXPECT_EQ(feeder.ReplacedFrames(), 0);
+
+    const uint8_t published = FrameFeeder::kQueuedFrames + 2;
+    for (uint8_t mark = 1; mark <= published; ++mark) {
+        frame.ScanLine(0)[0] = 10 + mark;
+        feeder.Publish(frame);
+    }
+    clock.Advance(1s);
+    feeder.WriteDueFrames();
+    EXPECT_EQ(feeder.ReplacedFrames(), 2);
+    // The newest frames in order (the two oldest dropped), then the last one repeated.
+    const std::vector<uint8_t> next(log.Marks.begin() + 4, log.Marks.begin() + 4 + FrameFeeder::kQueuedFrames + 1);
+    EXPECT_EQ(next, (std::vector<uint8_t>{13, 14, 15, 16, 16}));
+}
+
+// Grabs follow the writes: each is made `lead` before the first frame not yet due by then, so
+// one grab comes for each frame written, whenever the previous one ended.
+TEST(FrameFeeder, SchedulesEachGrabJustBeforeTheNextFrameIsDue) {
+    HandClock clock;
+    FrameLog log;
+    FrameFeeder feeder(2, 2, log.Sink(), clock);
+    const auto start = clock.Now();
+    feeder.WriteDueFrames();  // the schedule starts with frame 0, due now
+    const auto frame = [&](int n) { return start + std::chrono::nanoseconds(n * 1'000'000'000LL / 30); };
+    struct Step {
+        std::chrono::microseconds At;  // since the start
+        int NextFrame;                 // the frame the next grab is for
+    };
+    const Step steps[] = {
+        {0us, 1},        // just after frame 0 was grabbed
+        {25'000us, 1},   // the grab for frame 1 ran a little early
+        {26'000us, 2},   // ... or just on time: frame 2 is next
+        {40'000us, 2},   // a late grab still serves frame 2
+        {60'000us, 3},   // within the lead of frame 2: too late for it
+        {1'000'000us, 31},
+    };
+    for (const Step& step : steps) {
+        clock.Advance(start + step.At - clock.Now());
+        EXPECT_EQ(feeder.NextGrabTime(8ms), frame(step.NextFrame) - 8ms) << step.At.count() << " us";
+    }
 }
 
 TEST(FrameFeeder, PublishSwapsBuffersAndRefusesAFrameOfAnotherSize) {
