@@ -155,11 +155,7 @@ int main(int argc, char** argv) {
         QTimer copier;
         copier.setTimerType(Qt::PreciseTimer);
         copier.setSingleShot(true);
-        const auto scheduleCopy = [&] {
-            copier.start(std::max(std::chrono::milliseconds{0},
-                                  std::chrono::ceil<std::chrono::milliseconds>(
-                                      feeder.NextGrabTime() - Clock::now())));
-        };
+        const auto scheduleCopy = [&] { copier.start(feeder.NextGrabDelay()); };
         QObject::connect(&copier, &QTimer::timeout, [&] {
             capture.CaptureToCanvas(frame, rect);
             feeder.Publish(frame);

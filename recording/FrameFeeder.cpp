@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "recording/FrameFeeder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <utility>
@@ -60,6 +61,11 @@ FramePacer::Clock::time_point FrameFeeder::NextGrabTime(FramePacer::Clock::durat
     if (!FPacer) return now;
     // The first frame that is not yet due `lead` from now is the next one a grab can make.
     return FPacer->DueTime(FPacer->FramesDue(now + lead)) - lead;
+}
+
+std::chrono::milliseconds FrameFeeder::NextGrabDelay() const {
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(NextGrabTime() - FClock.Now());
+    return std::max(std::chrono::milliseconds{0}, wait);
 }
 
 FramePacer::Clock::time_point FrameFeeder::WriteDueFrames() {

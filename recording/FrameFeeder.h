@@ -39,8 +39,9 @@ public:
     FrameFeeder(const FrameFeeder&) = delete;
     FrameFeeder& operator=(const FrameFeeder&) = delete;
 
-    // Frames that may wait for the writer; beyond them the oldest waiting one is replaced.
-    static constexpr size_t kQueuedFrames = 4;
+    // Frames that may wait for the writer (a quarter of a second: an encoder's start from a cold
+    // cache); beyond them the oldest waiting one is replaced.
+    static constexpr size_t kQueuedFrames = 8;
 
     // Hands over a new frame of the feeder's size without copying it: `frame` comes back
     // holding a buffer of the same size (an older frame's), to be overwritten by the next grab.
@@ -53,6 +54,8 @@ public:
     // When the next grab should be made so that it is published `lead` before the first frame
     // due after it: grabs made on this schedule come once a frame, each in time for its write.
     FramePacer::Clock::time_point NextGrabTime(FramePacer::Clock::duration lead = kGrabLead) const;
+    // How long from now until NextGrabTime, in whole milliseconds for a timer (never negative).
+    std::chrono::milliseconds NextGrabDelay() const;
 
     // Writes every frame due by now and returns when the next one is due. The thread's step;
     // a test drives it on its own clock without Start.

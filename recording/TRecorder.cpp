@@ -4,8 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 #include "platform/ConsoleProcesses.h"
@@ -150,9 +148,7 @@ void TRecorder::CopyFrame() {
 void TRecorder::ScheduleCopy() {
     if (!FFeeder || !FIsRunning) return;
     // One copy for each frame the feeder writes, made just before that frame is due.
-    const auto wait = FFeeder->NextGrabTime() - std::chrono::steady_clock::now();
-    FTimer.start(std::max(std::chrono::milliseconds{0},
-                          std::chrono::ceil<std::chrono::milliseconds>(wait)));
+    FTimer.start(FFeeder->NextGrabDelay());
 }
 
 void TRecorder::Progress(const QString& line, TOutputType type) {

@@ -118,8 +118,11 @@ TEST(FrameFeeder, FramesGrabbedWhileTheWriterIsLateAreWrittenInOrder) {
     feeder.WriteDueFrames();
     EXPECT_EQ(feeder.ReplacedFrames(), 2);
     // The newest frames in order (the two oldest dropped), then the last one repeated.
-    const std::vector<uint8_t> next(log.Marks.begin() + 4, log.Marks.begin() + 4 + FrameFeeder::kQueuedFrames + 1);
-    EXPECT_EQ(next, (std::vector<uint8_t>{13, 14, 15, 16, 16}));
+    std::vector<uint8_t> expected;
+    for (uint8_t mark = 3; mark <= published; ++mark) expected.push_back(10 + mark);
+    expected.push_back(10 + published);
+    const std::vector<uint8_t> next(log.Marks.begin() + 4, log.Marks.begin() + 4 + static_cast<long>(expected.size()));
+    EXPECT_EQ(next, expected);
 }
 
 // Grabs follow the writes: each is made `lead` before the first frame not yet due by then, so
@@ -147,6 +150,9 @@ TEST(FrameFeeder, SchedulesEachGrabJustBeforeTheNextFrameIsDue) {
         clock.Advance(start + step.At - clock.Now());
         EXPECT_EQ(feeder.NextGrabTime(8ms), frame(step.NextFrame) - 8ms) << step.At.count() << " us";
     }
+    // The timer's delay rounds up to whole milliseconds: 1 s in, frame 31 is due at 1033.3 ms,
+    // its grab at 1025.3 ms.
+    EXPECT_EQ(feeder.NextGrabDelay(), 26ms);
 }
 
 TEST(FrameFeeder, PublishSwapsBuffersAndRefusesAFrameOfAnotherSize) {
