@@ -16,6 +16,8 @@ void TFrmDravemo::BitmapToFloating(const TBitmap& bitmap, const TRect& rect) {
     auto form = std::make_unique<TFrmFloating>(std::move(hooks));
     form->SetPicture(bitmap);
     form->SetScreenBounds(rect);
+    // A pinned picture is not a task of its own.
+    FPorts.Activation.KeepOffTaskbar(form->winId());
     form->show();
     FloatList.Add(std::move(form));
 }

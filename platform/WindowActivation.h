@@ -6,8 +6,8 @@
 
 namespace dravemo {
 
-// Bringing one of the program's top-level windows to the foreground, past the focus-stealing
-// prevention of the window manager.
+// What the window manager is asked about the program's top-level windows: bringing one to the
+// foreground past its focus-stealing prevention, and keeping one out of the taskbar.
 class WindowActivation {
 public:
     virtual ~WindowActivation() = default;
@@ -15,6 +15,8 @@ public:
     virtual bool IsForeground(uintptr_t window) = 0;
     // Asks the window manager to raise and activate the window.
     virtual void RequestForeground(uintptr_t window) = 0;
+    // Keeps a window that has not been shown yet out of the taskbar and the pager.
+    virtual void KeepOffTaskbar(uintptr_t window) = 0;
 };
 
 }  // namespace dravemo

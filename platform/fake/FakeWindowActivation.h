@@ -8,7 +8,8 @@
 
 namespace dravemo {
 
-// Remembers which window was asked to the foreground and treats it as active from then on.
+// Remembers which window was asked to the foreground and treats it as active from then on, and
+// which windows were kept off the taskbar.
 class FakeWindowActivation : public WindowActivation {
 public:
     bool IsForeground(uintptr_t window) override { return window != 0 && window == Active; }
@@ -16,7 +17,9 @@ public:
         Requests.push_back(window);
         Active = window;
     }
+    void KeepOffTaskbar(uintptr_t window) override { OffTaskbar.push_back(window); }
     uintptr_t Active = 0;
+    std::vector<uintptr_t> OffTaskbar;
     std::vector<uintptr_t> Requests;
 };
 

@@ -67,4 +67,16 @@ void X11WindowActivation::RequestForeground(uintptr_t window) {
     xcb_flush(c);
 }
 
+void X11WindowActivation::KeepOffTaskbar(uintptr_t window) {
+    xcb_connection_t* c = Connection();
+    if (!c) return;
+    // A window not mapped yet carries its own state; the toolkit adds its states to these
+    // when it maps the window, and the window manager reads them then.
+    const xcb_atom_t states[] = {Atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                 Atom(c, "_NET_WM_STATE_SKIP_PAGER")};
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, static_cast<xcb_window_t>(window),
+                        Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, states);
+    xcb_flush(c);
+}
+
 }  // namespace dravemo

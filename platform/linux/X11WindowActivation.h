@@ -6,12 +6,14 @@
 
 namespace dravemo {
 
-// Activation through the EWMH _NET_ACTIVE_WINDOW property and request, on the toolkit's own
-// X connection. Without an X11 display both operations do nothing.
+// Activation through the EWMH _NET_ACTIVE_WINDOW property and request, and the taskbar through
+// the window's _NET_WM_STATE, on the toolkit's own X connection. Without an X11 display every
+// operation does nothing.
 class X11WindowActivation : public WindowActivation {
 public:
     bool IsForeground(uintptr_t window) override;
     void RequestForeground(uintptr_t window) override;
+    void KeepOffTaskbar(uintptr_t window) override;
 };
 
 }  // namespace dravemo

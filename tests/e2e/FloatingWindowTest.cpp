@@ -90,10 +90,15 @@ protected:
     std::unique_ptr<ChildProcess> dravemo;
 };
 
-TEST_F(FloatingOnScreen, RegionCaptureIsPinnedOverItsRectangleAtOneToOne) {
+TEST_F(FloatingOnScreen, RegionCaptureIsPinnedOverItsRectangleAtOneToOneOffTheTaskbar) {
     Start();
     Capture(1);
     EXPECT_EQ(WindowGeometry(Floating().front(), session.Env()), (Geometry{100, 50, 300, 200}));
+    // On top, and no entry in the taskbar.
+    const std::string state =
+        test::Run({"xprop", "-id", Floating().front(), "_NET_WM_STATE"}, session.Env()).Output;
+    EXPECT_NE(state.find("_NET_WM_STATE_ABOVE"), std::string::npos) << state;
+    EXPECT_NE(state.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << state;
     PaintAnotherPicture();
     std::string problem;
     EXPECT_TRUE(WaitUntil([&] { return (problem = Mismatch(100, 50, 300, 200)).empty(); }))

@@ -12,8 +12,8 @@ namespace {
 
 using FloatingTarget = test::MainWindowFixture;
 
-// A capture with the floating target opens a window over the captured area; the main window
-// takes every floating window with it when it goes.
+// A capture with the floating target opens a window over the captured area, kept off the
+// taskbar; the main window takes every floating window with it when it goes.
 TEST_F(FloatingTarget, CapturesOpenWindowsOverTheirAreaThatEndWithTheMainWindow) {
     Store(QStringLiteral("saveto"), RegValue::Dword(stFloating));
     auto window = Create();
@@ -26,6 +26,9 @@ TEST_F(FloatingTarget, CapturesOpenWindowsOverTheirAreaThatEndWithTheMainWindow)
     EXPECT_EQ(form->Picture().Width(), 800);
     EXPECT_EQ(window->FStatus(), 0);
     EXPECT_TRUE(boxes.Boxes.empty());
+    // Pinned pictures stay out of the taskbar.
+    EXPECT_EQ(activation.OffTaskbar, (std::vector<uintptr_t>{form->winId(),
+                                                             window->FloatList.Forms().back()->winId()}));
     QPointer<TFrmFloating> first = form, second = window->FloatList.Forms().back();
     window.reset();
     EXPECT_TRUE(first.isNull());
