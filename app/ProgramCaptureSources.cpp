@@ -10,7 +10,7 @@ namespace dravemo {
 
 ProgramCaptureSources::ProgramCaptureSources(TCapture& capture, std::function<TRect()> regionRect,
                                              ScreenSource& screen, QWidget* owner,
-                                             WindowActivation& activation,
+                                             WindowManager& activation,
                                              std::function<WebPageWindow*()> webPage)
     : FCapture(capture),
       FRegionRect(std::move(regionRect)),

@@ -8,7 +8,7 @@
 #include "capture/TCapture.h"
 #include "capture/WebPageWindow.h"
 #include "platform/ScreenSource.h"
-#include "platform/WindowActivation.h"
+#include "platform/WindowManager.h"
 
 class QWidget;
 
@@ -22,7 +22,7 @@ public:
     // and asks `activation` for the foreground.
     // `webPage` is the open web page window, null when there is none.
     ProgramCaptureSources(TCapture& capture, std::function<TRect()> regionRect,
-                          ScreenSource& screen, QWidget* owner, WindowActivation& activation,
+                          ScreenSource& screen, QWidget* owner, WindowManager& activation,
                           std::function<WebPageWindow*()> webPage = {});
 
     void SetShowCursor(bool show) override { FCapture.SetShowCursor(show); }
@@ -42,7 +42,7 @@ private:
     std::function<TRect()> FRegionRect;
     ScreenSource& FScreen;
     QWidget* FOwner;
-    WindowActivation& FActivation;
+    WindowManager& FActivation;
     std::function<void()> FCaptureColor;
     std::function<WebPageWindow*()> FWebPage;
 };

@@ -86,7 +86,7 @@ void RunFirstInstance(
         *desktop.Shell,
         *desktop.Boxes,
         *desktop.Sound,
-        *desktop.Activation,
+        *desktop.Wm,
         *desktop.Screen,
         *desktop.Ocr,
         *desktop.Keys,

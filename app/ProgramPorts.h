@@ -18,7 +18,7 @@
 #include "platform/SoundPlayer.h"
 #include "platform/TextRecognizer.h"
 #include "platform/TrayIcon.h"
-#include "platform/WindowActivation.h"
+#include "platform/WindowManager.h"
 #include "recording/EncoderCommandLine.h"
 
 namespace dravemo {
@@ -33,7 +33,8 @@ struct ProgramPorts {
     Desktop& Shell;
     MessageBoxes& Boxes;
     SoundPlayer& Sound;
-    WindowActivation& Activation;
+    // Requests to the window manager: activation, taskbar presence.
+    WindowManager& Wm;
     ScreenSource& Screen;
     TextRecognizer& Ocr;
     HotKeys& Keys;

@@ -94,7 +94,7 @@ void TFrmDravemo::FormCreate(const QString& firstArgument) {
             if (!FFrmArea) throw std::runtime_error("The region frame is not ready yet.");
             return FFrmArea->GetRect();
         },
-        FPorts.Screen, this, FPorts.Activation, [this] { return FrmIExplorer(); });
+        FPorts.Screen, this, FPorts.Wm, [this] { return FrmIExplorer(); });
     FSources->SetColorPicker([this] { CaptureColor(); });
     FDestinations = std::make_unique<ProgramCaptureDestinations>(
         FPorts.Boxes, [this] { return MessageTitle(); }, [this] { RecordStart(); },
@@ -183,10 +183,10 @@ void TFrmDravemo::RestoreMainWindow() {
 void TFrmDravemo::ForceForegroundWindow(QWidget* window) {
     if (window->isMinimized()) window->showNormal();
     const auto id = static_cast<uintptr_t>(window->winId());
-    if (FPorts.Activation.IsForeground(id)) return;
+    if (FPorts.Wm.IsForeground(id)) return;
     window->raise();
     window->activateWindow();
-    FPorts.Activation.RequestForeground(id);
+    FPorts.Wm.RequestForeground(id);
 }
 
 void TFrmDravemo::WmUser(uint32_t param) {

@@ -17,7 +17,7 @@ void TFrmDravemo::BitmapToFloating(const TBitmap& bitmap, const TRect& rect) {
     form->SetPicture(bitmap);
     form->SetScreenBounds(rect);
     // A pinned picture is not a task of its own.
-    FPorts.Activation.KeepOffTaskbar(form->winId());
+    FPorts.Wm.KeepOffTaskbar(form->winId());
     form->show();
     FloatList.Add(std::move(form));
 }

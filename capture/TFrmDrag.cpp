@@ -37,7 +37,7 @@ QImage ViewOf(TBitmap& bitmap) {
 
 }  // namespace
 
-TFrmDrag::TFrmDrag(QWidget* owner, ScreenSource& screen, WindowActivation* activation)
+TFrmDrag::TFrmDrag(QWidget* owner, ScreenSource& screen, WindowManager* activation)
     : QDialog(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       FScreenSource(screen),
       FActivation(activation) {

@@ -11,7 +11,7 @@
 #include "capture/TBitmap.h"
 #include "capture/TRect.h"
 #include "platform/ScreenSource.h"
-#include "platform/WindowActivation.h"
+#include "platform/WindowManager.h"
 
 namespace dravemo {
 
@@ -29,7 +29,7 @@ class TFrmDrag : public QDialog {
     Q_OBJECT
 public:
     // `activation` may be null: the overlay then relies on Qt's view of the activation.
-    TFrmDrag(QWidget* owner, ScreenSource& screen, WindowActivation* activation = nullptr);
+    TFrmDrag(QWidget* owner, ScreenSource& screen, WindowManager* activation = nullptr);
     ~TFrmDrag() override;
 
     // Freezes the desktop, places the overlay over it and remembers the caller's variables:
@@ -74,7 +74,7 @@ private:
     void Finish(int result);
 
     ScreenSource& FScreenSource;
-    WindowActivation* FActivation;
+    WindowManager* FActivation;
     TPoint FStartPoint;
     TPoint FEndPoint;
     bool FSelecting = false;

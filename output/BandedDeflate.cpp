@@ -148,7 +148,9 @@ int DeflateBands::RowsPerBand(int rows, size_t rowBytes) const {
     if (threads > 1) {
         // The size cap bounds the output that parallel bands hold back; alone, a band streams.
         const size_t total = static_cast<size_t>(rows) * rowBytes;
-        const size_t capped = std::max<size_t>(1, (total + MaxBandBytes - 1) / std::max<size_t>(1, MaxBandBytes));
+        const size_t cap = std::max<size_t>(1, MaxBandBytes);
+        const size_t capped = std::max<size_t>(1, (total + cap - 1) / cap);
+        // Whole rounds: every thread has a band in every round.
         count = (capped + threads - 1) / threads * threads;
     }
     count = std::min(count, static_cast<size_t>(rows));

@@ -19,7 +19,7 @@
 #include "platform/SoundPlayer.h"
 #include "platform/TextRecognizer.h"
 #include "platform/TrayIcon.h"
-#include "platform/WindowActivation.h"
+#include "platform/WindowManager.h"
 
 namespace dravemo {
 
@@ -47,7 +47,7 @@ struct DesktopPorts {
     std::unique_ptr<Desktop> Shell;
     std::unique_ptr<MessageBoxes> Boxes;
     std::unique_ptr<SoundPlayer> Sound;
-    std::unique_ptr<WindowActivation> Activation;
+    std::unique_ptr<WindowManager> Wm;
     std::unique_ptr<ScreenSource> Screen;
     std::unique_ptr<SessionEvents> Session;
     std::unique_ptr<MessageServer> Server;

@@ -57,15 +57,20 @@ void FrameFeeder::Stop() {
 }
 
 FramePacer::Clock::time_point FrameFeeder::NextGrabTime(FramePacer::Clock::duration lead) const {
-    const auto now = FClock.Now();
-    if (!FPacer) return now;
-    // The first frame that is not yet due `lead` from now is the next one a grab can make.
-    return FPacer->DueTime(FPacer->FramesDue(now + lead)) - lead;
+    return NextGrabTimeAfter(FClock.Now(), lead);
 }
 
 std::chrono::milliseconds FrameFeeder::NextGrabDelay() const {
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(NextGrabTime() - FClock.Now());
+    const auto now = FClock.Now();
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(NextGrabTimeAfter(now, kGrabLead) - now);
     return std::max(std::chrono::milliseconds{0}, wait);
+}
+
+FramePacer::Clock::time_point FrameFeeder::NextGrabTimeAfter(FramePacer::Clock::time_point now,
+                                                             FramePacer::Clock::duration lead) const {
+    if (!FPacer) return now;
+    // The first frame that is not yet due `lead` from now is the next one a grab can make.
+    return FPacer->DueTime(FPacer->FramesDue(now + lead)) - lead;
 }
 
 FramePacer::Clock::time_point FrameFeeder::WriteDueFrames() {

@@ -71,6 +71,8 @@ public:
 
 private:
     void Run();
+    FramePacer::Clock::time_point NextGrabTimeAfter(FramePacer::Clock::time_point now,
+                                                    FramePacer::Clock::duration lead) const;
 
     const PacingClock& FClock;
     Sink FSink;

@@ -15,7 +15,7 @@
 #include "platform/linux/SocketMessageServer.h"
 #include "platform/linux/TesseractLanguages.h"
 #include "platform/linux/TesseractTextRecognizer.h"
-#include "platform/linux/X11WindowActivation.h"
+#include "platform/linux/X11WindowManager.h"
 #include "platform/linux/XcbHotKeys.h"
 #include "platform/linux/XcbScreenSource.h"
 #include "platform/linux/XdgAutostart.h"
@@ -41,7 +41,7 @@ DesktopPorts CreateDesktopPorts() {
     ports.Shell = std::make_unique<XdgDesktop>();
     ports.Boxes = std::make_unique<QtMessageBoxes>();
     ports.Sound = std::make_unique<QtSoundPlayer>();
-    ports.Activation = std::make_unique<X11WindowActivation>();
+    ports.Wm = std::make_unique<X11WindowManager>();
     ports.Screen = std::make_unique<XcbScreenSource>();
     ports.Session = std::make_unique<PosixSessionEvents>();
     ports.Server = std::make_unique<SocketMessageServer>(RuntimeFolder());

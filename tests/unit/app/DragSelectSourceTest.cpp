@@ -36,7 +36,7 @@ protected:
     }
 
     FakeScreenSource screen;
-    FakeWindowActivation activation;
+    FakeWindowManager activation;
     TCapture capture{screen};
     std::unique_ptr<QWidget> owner;
     ProgramCaptureSources sources{capture, [] { return TRect{}; }, screen, owner.get(), activation};

@@ -27,7 +27,7 @@ TEST_F(FloatingTarget, CapturesOpenWindowsOverTheirAreaThatEndWithTheMainWindow)
     EXPECT_EQ(window->FStatus(), 0);
     EXPECT_TRUE(boxes.Boxes.empty());
     // Pinned pictures stay out of the taskbar.
-    EXPECT_EQ(activation.OffTaskbar, (std::vector<uintptr_t>{form->winId(),
+    EXPECT_EQ(windowManager.OffTaskbar, (std::vector<uintptr_t>{form->winId(),
                                                              window->FloatList.Forms().back()->winId()}));
     QPointer<TFrmFloating> first = form, second = window->FloatList.Forms().back();
     window.reset();

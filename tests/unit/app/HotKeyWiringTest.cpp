@@ -60,7 +60,7 @@ TEST_F(HotKeyWiring, TheMenuItemShowsTheDialogModallyOrBringsItToTheFront) {
 
     w->FrmHotKey->show();
     w->N1Click();  // returns at once: no second modal loop
-    EXPECT_EQ(activation.Requests.back(), static_cast<uintptr_t>(w->FrmHotKey->winId()));
+    EXPECT_EQ(windowManager.Requests.back(), static_cast<uintptr_t>(w->FrmHotKey->winId()));
 }
 
 TEST_F(HotKeyWiring, TheLanguageSwitchTranslatesTheDialog) {

@@ -20,7 +20,7 @@
 #include "platform/fake/FakeSoundPlayer.h"
 #include "platform/fake/FakeTextRecognizer.h"
 #include "platform/fake/FakeTrayIcon.h"
-#include "platform/fake/FakeWindowActivation.h"
+#include "platform/fake/FakeWindowManager.h"
 #include "platform/linux/PosixConsoleProcesses.h"
 #include "platform/linux/RegistryFile.h"
 #include "recording/X11GrabCommandLine.h"
@@ -91,7 +91,7 @@ protected:
     FakeDesktop desktop;
     FakeMessageBoxes boxes;
     FakeSoundPlayer sound;
-    FakeWindowActivation activation;
+    FakeWindowManager windowManager;
     FakeScreenSource screen;
     FakeTextRecognizer ocr;
     FakeHotKeys hotkeys;
@@ -111,7 +111,7 @@ protected:
                        desktop,
                        boxes,
                        sound,
-                       activation,
+                       windowManager,
                        screen,
                        ocr,
                        hotkeys,

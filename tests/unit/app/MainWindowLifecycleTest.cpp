@@ -59,7 +59,7 @@ TEST_F(MainWindow, ShowRequestAndTrayClickRestoreTheWindow) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->HandleWindowMessage({0x0400, 1, {}}), 0);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(activation.Requests.back(), static_cast<uintptr_t>(window->winId()));
+    EXPECT_EQ(windowManager.Requests.back(), static_cast<uintptr_t>(window->winId()));
     window->HideMainWindow();
     tray->Click();
     EXPECT_TRUE(window->isVisible());

@@ -14,7 +14,7 @@
 
 #include "capture/DragSelection.h"
 #include "capture/TFrmDrag.h"
-#include "platform/fake/FakeWindowActivation.h"
+#include "platform/fake/FakeWindowManager.h"
 #include "tests/unit/capture/CaptureChecks.h"
 #include "tests/support/TestApplication.h"
 
@@ -114,7 +114,7 @@ protected:
     }
 
     FakeScreenSource screen;
-    FakeWindowActivation activation;
+    FakeWindowManager activation;
     // The main window's stand-in: it owns an overlay that a failed test left open.
     std::unique_ptr<QWidget> owner;
     QPointer<TFrmDrag> overlay;

@@ -1,6 +1,6 @@
 // Dravemo - a desktop screen-capture tool.
 // SPDX-License-Identifier: MIT
-#include "platform/linux/X11WindowActivation.h"
+#include "platform/linux/X11WindowManager.h"
 
 #include <xcb/xcb.h>
 
@@ -42,12 +42,12 @@ xcb_window_t ActiveWindow(xcb_connection_t* c) {
 
 }  // namespace
 
-bool X11WindowActivation::IsForeground(uintptr_t window) {
+bool X11WindowManager::IsForeground(uintptr_t window) {
     xcb_connection_t* c = Connection();
     return c && ActiveWindow(c) == static_cast<xcb_window_t>(window);
 }
 
-void X11WindowActivation::RequestForeground(uintptr_t window) {
+void X11WindowManager::RequestForeground(uintptr_t window) {
     xcb_connection_t* c = Connection();
     if (!c) return;
     const uint32_t above = XCB_STACK_MODE_ABOVE;
@@ -67,7 +67,7 @@ void X11WindowActivation::RequestForeground(uintptr_t window) {
     xcb_flush(c);
 }
 
-void X11WindowActivation::KeepOffTaskbar(uintptr_t window) {
+void X11WindowManager::KeepOffTaskbar(uintptr_t window) {
     xcb_connection_t* c = Connection();
     if (!c) return;
     // A window not mapped yet carries its own state; the toolkit adds its states to these

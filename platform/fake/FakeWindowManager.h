@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "platform/WindowActivation.h"
+#include "platform/WindowManager.h"
 
 namespace dravemo {
 
 // Remembers which window was asked to the foreground and treats it as active from then on, and
 // which windows were kept off the taskbar.
-class FakeWindowActivation : public WindowActivation {
+class FakeWindowManager : public WindowManager {
 public:
     bool IsForeground(uintptr_t window) override { return window != 0 && window == Active; }
     void RequestForeground(uintptr_t window) override {

@@ -8,9 +8,9 @@ namespace dravemo {
 
 // What the window manager is asked about the program's top-level windows: bringing one to the
 // foreground past its focus-stealing prevention, and keeping one out of the taskbar.
-class WindowActivation {
+class WindowManager {
 public:
-    virtual ~WindowActivation() = default;
+    virtual ~WindowManager() = default;
     // Whether the window (a native window id) is the active window of the desktop.
     virtual bool IsForeground(uintptr_t window) = 0;
     // Asks the window manager to raise and activate the window.
