@@ -206,7 +206,17 @@ int32_t TFrmDravemo::WmQueryEndSession() {
     EndRecordingForExit(kEndSessionRecordingWaitMs);
     FCanClose = true;
     close();
+    // The end of the session is never refused. A close already in progress (its "recording"
+    // box still open) makes this close() do nothing, so the program quits by itself then.
+    if (!FQuitting) Quit();
     return 1;
+}
+
+void TFrmDravemo::Quit() {
+    FQuitting = true;
+    // exit() rather than quit(): it also ends every loop nested in the main one (a start-up or
+    // a "recording" message box), where quit() ends only the innermost.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
 }
 
 int32_t TFrmDravemo::HandleWindowMessage(const WindowMessage& message) {
@@ -238,10 +248,7 @@ void TFrmDravemo::closeEvent(QCloseEvent* event) {
     }
     if (canClose) {
         event->accept();
-        FQuitting = true;
-        // exit() rather than quit(): it also ends a loop that runs before the main one (a
-        // start-up message box), where quit() does nothing.
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        Quit();
     } else {
         event->ignore();
     }

@@ -76,6 +76,8 @@ public:
     // At the end of the session: stops the recording, waits at most `waitMs` for the encoder
     // to finish the file (kills it after that) and leaves the window idle.
     void EndRecordingForExit(int waitMs);
+    // Ends the program's message loops (all of them) once control is back in the loop.
+    void Quit();
 
     // Opens a floating window with a copy of the picture over the screen rectangle it shows.
     void BitmapToFloating(const TBitmap& bitmap, const TRect& rect);

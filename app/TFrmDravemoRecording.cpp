@@ -114,8 +114,8 @@ void TFrmDravemo::EndRecordingForExit(int waitMs) {
         limit.start(waitMs);
         loop.exec();
     }
+    if (FRecorder && FRecorder->IsRunning()) FRecorder->Kill();
     if (FRecorder && FRecorder->IsRunning()) {
-        FRecorder->Kill();
         // The kill's end handling follows within the runner's own wait for the child.
         limit.start(2000);
         loop.exec();

@@ -58,6 +58,21 @@ void TCapture::CaptureToCanvas(TBitmap& canvas, const TRect& rect) {
     if (FShowCursor) DrawMouse(canvas, rect.Left, rect.Top);
 }
 
+void TCapture::CaptureOverCanvas(TBitmap& canvas, const TRect& rect) {
+    RequireCanvas(canvas);
+    // A rectangle inside one monitor overwrites every pixel; any other may reach pixels the
+    // screen does not have (beyond its edge, or between monitors of different sizes).
+    const int64_t right = int64_t{rect.Left} + canvas.Width();
+    const int64_t bottom = int64_t{rect.Top} + canvas.Height();
+    const std::vector<Monitor> monitors = FScreen.Monitors();
+    const bool covered = std::any_of(monitors.begin(), monitors.end(), [&](const Monitor& m) {
+        const TRect r = ToRect(m.Bounds);
+        return rect.Left >= r.Left && rect.Top >= r.Top && right <= r.Right && bottom <= r.Bottom;
+    });
+    if (!covered) std::fill_n(canvas.Bits(), size_t(canvas.Stride()) * canvas.Height(), uint8_t{0});
+    CaptureToCanvas(canvas, rect);
+}
+
 void TCapture::Capture(TBitmap& bitmap, const TRect& rect) { CaptureRect(bitmap, rect, false); }
 
 void TCapture::CaptureRect(TBitmap& bitmap, const TRect& rect, bool onScreen) {

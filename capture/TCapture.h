@@ -31,6 +31,9 @@ public:
     // fit the canvas is left out, canvas pixels beyond the screen keep their value. Then paints
     // the cursor when ShowCursor is set. The canvas must be 32-bit (std::invalid_argument).
     void CaptureToCanvas(TBitmap& canvas, const TRect& rect);
+    // CaptureToCanvas onto a canvas that still holds an earlier picture (a recording's reused
+    // frame): canvas pixels beyond the screen become black, as in a still capture.
+    void CaptureOverCanvas(TBitmap& canvas, const TRect& rect);
     // Makes the bitmap a 32-bit image of the rectangle's size and grabs the rectangle into it.
     void Capture(TBitmap& bitmap, const TRect& rect);
     // Grabs the visible frame of `window`, or for no window the full bounds of the monitor

@@ -39,6 +39,9 @@ public:
     const std::string& Path() const { return FPath; }
     // Whether the temporary file has no name (before Commit()).
     bool IsUnnamed() const;
+    // The hidden temporary file's path (UTF-8), which another process may fill before
+    // Commit() (keeping the file, not replacing it); empty while the file has no name.
+    const std::string& TemporaryPath() const;
 
     // Whether a file name is one of the temporary names this class gives, hidden or in the
     // visible "<name>.tmp-xxxxxxxx" form earlier versions left behind.

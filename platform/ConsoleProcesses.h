@@ -104,6 +104,9 @@ public:
     // the set cannot hold encode to '?'.
     virtual QString DecodeText(const QByteArray& bytes) = 0;
     virtual QByteArray EncodeText(const QString& text) = 0;
+    // The name of the signal a child's exit code stands for ("SIGKILL"); empty when the code
+    // is an ordinary exit code.
+    virtual QString SignalName(uint32_t exitCode) const = 0;
 };
 
 }  // namespace dravemo

@@ -29,6 +29,7 @@ QString FillEncoderTemplate(const EncoderInputs& inputs) {
     const bool audio = !inputs.Audio.isEmpty();
     ReplaceFirst(arguments, QStringLiteral("{audio_f}"), inputs.Audio);
     ReplaceFirst(arguments, QStringLiteral("{audio_c}"), audio ? kAudioCodec : QString());
+    if (!inputs.Container.isEmpty()) arguments += inputs.Container + u' ';
     return arguments + inputs.Output;
 }
 

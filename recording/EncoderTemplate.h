@@ -11,6 +11,8 @@ struct EncoderInputs {
     QString Video;   // the video input with its options
     QString Audio;   // the sound input, or empty
     QString Limit;   // the duration option, or empty
+    // Options of the output file's layout, put just before it; or empty.
+    QString Container;
     QString Output;  // the output file, already quoted
 };
 

@@ -12,15 +12,15 @@
 #include "recording/ConsoleRunner.h"
 #include "recording/EvenFrameLength.h"
 #include "recording/FrameFeeder.h"
-#include "recording/Mp4Index.h"
-#include "services/TextBetween.h"
+#include "recording/EncoderFailure.h"
+#include "recording/EncoderProgress.h"
+#include "recording/Mp4Remuxer.h"
+#include "recording/Mp4Summary.h"
 
 namespace dravemo {
 
 namespace {
 
-// The encoder's progress marker: the elapsed time follows it up to the next space.
-const QString kTimeMarker = QStringLiteral("time=");
 // The pipe that carries the frames holds about a quarter of a 1280 x 720 frame.
 constexpr size_t kFramePipeBytes = size_t{1} << 20;
 // How many of the encoder's last message lines are kept for a failure's description.
@@ -43,6 +43,7 @@ TRecorder::TRecorder(ConsoleProcesses& processes, MessageBoxes& boxes, TCapture&
 
 TRecorder::~TRecorder() {
     FTimer.stop();
+    FRemuxer.reset();
     // The encoder goes first: a feeder blocked on its full pipe then fails and stops.
     FCMD.reset();
     FFeeder.reset();
@@ -124,7 +125,13 @@ void TRecorder::Stop() {
 void TRecorder::Kill() {
     FKilled = true;
     FTimer.stop();
-    if (FCMD && FCMD->IsRunning()) FCMD->Stop();
+    if (FCMD && FCMD->IsRunning()) {
+        FCMD->Stop();
+    } else if (FRemuxer) {
+        // The fragmented recording stays as it is; it plays.
+        FRemuxer.reset();
+        Finished();
+    }
 }
 
 QString TRecorder::GetDriver() {
@@ -137,7 +144,7 @@ QString TRecorder::GetDriver() {
 void TRecorder::CopyFrame() {
     if (!FCapture || !FRect || !FFeeder) return;
     try {
-        FCapture->CaptureToCanvas(FFrame, FRect());
+        FCapture->CaptureOverCanvas(FFrame, FRect());
         FFeeder->Publish(FFrame);
     } catch (const std::exception& error) {
         // A failed grab repeats the last frame; the recording goes on.
@@ -152,7 +159,7 @@ void TRecorder::ScheduleCopy() {
 }
 
 void TRecorder::Progress(const QString& line, TOutputType type) {
-    const QString time = TextBetween(line, kTimeMarker, QStringLiteral(" "), false);
+    const QString time = ElapsedTimeIn(line);
     if (!time.isEmpty()) FRecTime = time;
     if (type == otEntireLine && time.isEmpty() && !line.trimmed().isEmpty()) {
         FMessages.push_back(line.trimmed());
@@ -181,35 +188,48 @@ void TRecorder::Ended() {
     FTimer.stop();
     // The encoder has gone: the feeder's pending write fails at once and it stops.
     if (FFeeder) FFeeder->Stop();
-    // An encoder that ended by itself with an error code left an unfinished file (a full
-    // disk, a lost screen); one it could not start was reported by the runner already.
-    if (FCMD && FCMD->EndStatus() == esProcess && FCMD->ExitCode() != 0 && !FKilled) {
-        FFailure = QStringLiteral("The encoder stopped with exit code %1: %2")
-                       .arg(FCMD->ExitCode())
-                       .arg(EncoderError());
-        if (QFile::exists(Output) && !Mp4HasIndex(Output) && QFile::remove(Output)) {
-            FFailure += QStringLiteral(
-                            "\rThe unfinished video \"%1\" cannot be played and was "
-                            "removed.")
-                            .arg(QDir::toNativeSeparators(Output));
-        }
+    const Mp4Summary video = KeepPlayablePart();
+    // An encoder that ended by itself with an error code (a full disk, a kill from outside, a
+    // lost screen) is reported; one it could not start was reported by the runner already.
+    const bool failed =
+        FCMD && FCMD->EndStatus() == esProcess && FCMD->ExitCode() != 0 && !FKilled;
+    if (failed) {
+        const EncoderEnd end{FCMD->ExitCode(), FProcesses.SignalName(FCMD->ExitCode()), FMessages};
+        FFailure = DescribeEncoderFailure(end, video, Output);
+        std::fprintf(stderr, "dravemo: the recording ended early: %s\n",
+                     qPrintable(QString(FFailure).replace(u'\r', u' ')));
+    } else if (!FKilled && video.Index && video.VideoFrames > 0) {
+        // A finished recording gets one ordinary index, for every player and for seeking.
+        FRemuxer = std::make_unique<Mp4Remuxer>(FProcesses, FBoxes);
+        FRemuxer->Start(FFMpeg, Output, video, [this] {
+            QMetaObject::invokeMethod(this, [this] {
+                FRemuxer.reset();
+                Finished();
+            }, Qt::QueuedConnection);
+        });
+        return;
     }
-    FIsRunning = false;
-    if (OnEnded) OnEnded();
+    Finished();
 }
 
-QString TRecorder::EncoderError() const {
-    // The encoder names the failing step and the system's reason on a line of its own
-    // ("av_interleaved_write_frame(): No space left on device") before its summary.
-    static const QStringList kMarks{QStringLiteral("error"),  QStringLiteral("No space"),
-                                    QStringLiteral("denied"), QStringLiteral("failed"),
-                                    QStringLiteral("cannot"), QStringLiteral("Invalid")};
-    for (const QString& message : FMessages)
-        for (const QString& mark : kMarks)
-            if (message.contains(mark, Qt::CaseInsensitive) &&
-                !message.startsWith(QStringLiteral("Conversion failed")))
-                return message;
-    return FMessages.isEmpty() ? QStringLiteral("no message") : FMessages.last();
+Mp4Summary TRecorder::KeepPlayablePart() {
+    Mp4Summary video = ReadMp4Summary(Output);
+    if (!video.Exists) return video;
+    if (video.VideoFrames == 0) {
+        // Stopped before its first frame: no video was recorded, and no empty file is left.
+        QFile::remove(Output);
+        video.Exists = false;
+    } else if (video.WholeSize < video.FileSize) {
+        // The fragment being written when the encoder ended is cut off; the rest plays.
+        QFile file(Output);
+        if (file.resize(video.WholeSize)) video.FileSize = video.WholeSize;
+    }
+    return video;
+}
+
+void TRecorder::Finished() {
+    FIsRunning = false;
+    if (OnEnded) OnEnded();
 }
 
 }  // namespace dravemo

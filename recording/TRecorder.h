@@ -21,6 +21,8 @@ class ConsoleProcesses;
 class MessageBoxes;
 class TConsoleRunner;
 class FrameFeeder;
+class Mp4Remuxer;
+struct Mp4Summary;
 
 // The region supplier of a region recording: the capture rectangle in screen pixels, asked
 // anew for every frame.
@@ -65,16 +67,19 @@ public:
     void Start(TCapture& capture, TFuncOfRect rect);
     // Full-screen mode (the monitor under the cursor), and the second half of region mode.
     void Start();
-    // Asks the encoder to finish the file: sends it "q". The run ends when it exits.
+    // Asks the encoder to finish the file: sends it "q". The run ends when it exits and the
+    // file has its one index.
     void Stop();
-    // Ends the encoder at once (it is killed): for a session that cannot wait any longer.
+    // Ends the encoder at once (it is killed), or the copy that indexes the finished file: for a
+    // session that cannot wait any longer. The file keeps what was written.
     void Kill();
     // The sound source the encoder reports, or empty; blocks until the listing is done.
     QString GetDriver();
 
     // Once the run has ended: empty when the encoder finished the file (or was stopped on
-    // purpose), else what went wrong, with the encoder's own error line. An output without its
-    // index cannot be played and is removed then; the text says so.
+    // purpose), else what went wrong in the interface language: why the encoder ended, its
+    // last error line and the part of the video that was kept. A recording is never removed,
+    // except a file without a single frame.
     const QString& Failure() const { return FFailure; }
 
     // Called on the user-interface thread when the run has ended and IsRunning turned false.
@@ -89,8 +94,11 @@ private:
     void Progress(const QString& line, TOutputType type);
     void AppendToLog(const QString& line);
     void Ended();
-    // What the encoder's output says went wrong, for Failure.
-    QString EncoderError() const;
+    // Cuts off an unfinished last fragment and removes a file without a single frame; returns
+    // what remains.
+    Mp4Summary KeepPlayablePart();
+    // The end of the run: no longer running, and the owner is told.
+    void Finished();
 
     ConsoleProcesses& FProcesses;
     MessageBoxes& FBoxes;
@@ -103,6 +111,7 @@ private:
     // The frame that stands for the region's screen: what the encoder is fed in region mode.
     TBitmap FFrame;
     std::unique_ptr<FrameFeeder> FFeeder;
+    std::unique_ptr<Mp4Remuxer> FRemuxer;
     QString FDriver;
     QString FRecTime;
     QString FCommandLine;

@@ -15,6 +15,12 @@ namespace {
 // The heading above the sound sources in the encoder's listing.
 const QString kSourcesHeading = QStringLiteral("Auto-detected sources for pulse:");
 
+// A fragmented MP4 with a key frame every second (30 frames), each fragment written out at once
+// rather than held in the output buffer: the file is playable at every moment, so whatever
+// ends the encoder (a kill, a full disk, a lost session) keeps all but the last second.
+const QString kPlayableAtEveryMoment = QStringLiteral(
+    "-g 30 -movflags +frag_keyframe+empty_moov+default_base_moof -flush_packets 1");
+
 // ":0" names screen 0 of display 0; the grabber's input is written ":D.S+X,Y".
 QString WithScreen(QString display) {
     const qsizetype colon = display.lastIndexOf(u':');
@@ -45,6 +51,7 @@ QString X11GrabCommandLine::Arguments(const RecordingRequest& request) const {
     if (!request.AudioDevice.isEmpty())
         inputs.Audio = QStringLiteral("-f pulse -i ") + ArgumentText(request.AudioDevice);
     inputs.Limit = request.Limit;
+    inputs.Container = kPlayableAtEveryMoment;
     inputs.Output = QuotedArgument(request.Output);
     return FillEncoderTemplate(inputs);
 }

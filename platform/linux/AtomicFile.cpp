@@ -120,6 +120,8 @@ AtomicFile::~AtomicFile() {
 
 bool AtomicFile::IsUnnamed() const { return FImpl->fd.Valid() && FImpl->tempPath.empty(); }
 
+const std::string& AtomicFile::TemporaryPath() const { return FImpl->tempPath; }
+
 void AtomicFile::Write(const void* data, size_t size) {
     const auto* p = static_cast<const char*>(data);
     while (size > 0) {

@@ -3,6 +3,8 @@
 #include "platform/linux/PosixConsoleProcesses.h"
 
 #include <poll.h>
+#include <signal.h>
+#include <string.h>
 
 #include <cerrno>
 #include <stdexcept>
@@ -55,6 +57,15 @@ int PosixConsoleProcesses::WaitAny(std::span<Waitable* const> objects,
             return static_cast<int>(i);
         }
     }
+}
+
+QString PosixConsoleProcesses::SignalName(uint32_t exitCode) const {
+    // A child ended by a signal reports 128 + the signal's number.
+    if (exitCode <= 128 || exitCode > 128 + static_cast<uint32_t>(SIGRTMAX)) return {};
+    const int signal = static_cast<int>(exitCode - 128);
+    if (const char* abbreviation = ::sigabbrev_np(signal))
+        return QStringLiteral("SIG") + QString::fromLatin1(abbreviation);
+    return QStringLiteral("signal %1").arg(signal);
 }
 
 }  // namespace dravemo

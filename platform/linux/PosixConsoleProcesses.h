@@ -17,6 +17,7 @@ public:
                 std::optional<std::chrono::milliseconds> timeout = std::nullopt) override;
     QString DecodeText(const QByteArray& bytes) override { return FCharset.Decode(bytes); }
     QByteArray EncodeText(const QString& text) override { return FCharset.Encode(text); }
+    QString SignalName(uint32_t exitCode) const override;
 
 private:
     LocaleCharset FCharset;

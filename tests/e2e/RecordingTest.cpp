@@ -102,8 +102,10 @@ protected:
             if (pixels[i + 2] > 200 && pixels[i + 1] < 60 && pixels[i] < 60) ++red;
         return red;
     }
+    // The one video in the save folder, once the copy that gives it its index has replaced it.
     std::filesystem::path OnlyVideo() {
-        const auto files = FilesIn(session.Desktop());
+        std::vector<std::string> files;
+        WaitUntil([&] { return (files = FilesIn(session.Desktop())).size() == 1; }, 20s);
         EXPECT_EQ(files, std::vector<std::string>{"D-001.mp4"});
         return session.Desktop() / "D-001.mp4";
     }
@@ -278,6 +280,26 @@ TEST_F(Recording, TheEndOfTheSessionFinishesTheVideoBeforeTheProgramEnds) {
     ASSERT_TRUE(video.contains("format.duration")) << "the video cannot be read";
     EXPECT_GT(std::stod(video.at("format.duration")), 1.5);
     EXPECT_EQ(video.at("video.codec_name"), "h264");
+}
+
+TEST_F(Recording, TheEndOfTheSessionEndsTheProgramWhileTheRecordingBoxIsOpen) {
+    Settings("\"area\"=dword:00000000\r\n");
+    dravemo = session.Start({"/start"});
+    ASSERT_TRUE(session.WaitForInstance());
+    Key("Print");
+    ASSERT_TRUE(WaitUntil([&] { return Encoder() != 0; }));
+    std::this_thread::sleep_for(2s);
+    // "/uninst" while recording: the quit is refused with a box that waits for OK.
+    ASSERT_TRUE(session.Send(0x0400, 2).has_value());
+    ASSERT_TRUE(WaitUntil([&] { return !session.VisibleWindows().empty(); }));
+    ::kill(dravemo->Pid(), SIGTERM);
+    const auto asked = Clock::now();
+    EXPECT_TRUE(dravemo->Wait(20s).has_value()) << "the program outlived SIGTERM";
+    std::printf("[ figures  ] ended %.0f ms after SIGTERM with the box open\n",
+                Seconds(Clock::now() - asked) * 1000);
+    const auto video = Probe(OnlyVideo(), session.Env());
+    ASSERT_TRUE(video.contains("format.duration")) << "the video cannot be read";
+    EXPECT_GT(std::stod(video.at("format.duration")), 1.5);
 }
 
 // Whether the process has ended (gone, or a zombie nobody has reaped yet).

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "capture/TFrmArea.h"
+#include "recording/Mp4Summary.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/unit/app/MainWindowFixture.h"
 
@@ -56,16 +57,24 @@ TEST_F(Recording, FullScreenShowsTheRecordingCardFollowsTheTimeAndStopsOnTheNext
     EXPECT_EQ(w->LvlRecTime->text(), "00:00:00");
     EXPECT_TRUE(std::filesystem::exists(home / "D-001.mp4"));
 
-    // Each recording gets its own file name; the monitor and the output are on the line.
+    // Each recording gets its own file name; the monitor and the output are on the line. A
+    // finished recording is copied into one ordinary index.
     w->Start();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return w->LvlRecTime->text() == "00:00:01"; }));
     w->Start();
     ASSERT_TRUE(BackToIdle(*w));
     EXPECT_TRUE(std::filesystem::exists(home / "D-002.mp4"));
     EXPECT_TRUE(boxes.Boxes.empty()) << "a finished recording reports nothing";
     const QStringList runs = Runs();
-    ASSERT_EQ(runs.size(), 2);
+    ASSERT_EQ(runs.size(), 4);
+    const QString second = QString::fromStdString((home / "D-002.mp4").string());
     EXPECT_TRUE(runs[0].contains("-f x11grab -framerate 30 -video_size 800x600")) << runs[0].toStdString();
-    EXPECT_TRUE(runs[1].endsWith(QString::fromStdString((home / "D-002.mp4").string())));
+    EXPECT_TRUE(runs[2].endsWith(second));
+    EXPECT_TRUE(runs[3].contains("-i " + second + " -map 0 -c copy -f mp4 -y ")) << runs[3].toStdString();
+    const Mp4Summary video = ReadMp4Summary(second);
+    EXPECT_TRUE(video.Index);
+    EXPECT_GE(video.VideoFrames, 30);
+    EXPECT_EQ(video.WholeSize, video.FileSize);
 }
 
 TEST_F(Recording, WithoutTheEncoderTheRequestDoesNothing) {
@@ -175,25 +184,55 @@ TEST_F(Recording, AnEncoderThatDiesEndsTheRecordingByItself) {
     ASSERT_TRUE(BackToIdle(*w));
     EXPECT_EQ(w->PnlMain->currentIndex(), 0);
     EXPECT_EQ(w->LvlRecTime->text(), "00:00:00");
-    // It is no finished recording, and the user is told so.
+    // It is no finished recording, and the user is told why it ended.
     ASSERT_EQ(boxes.Boxes.size(), 1u);
-    EXPECT_TRUE(boxes.Boxes.back().Text.contains("exit code 137"))
+    EXPECT_TRUE(boxes.Boxes.back().Text.contains("the signal SIGKILL."))
         << boxes.Boxes.back().Text.toStdString();
 }
 
-TEST_F(Recording, AFullDiskIsReportedAndTheUnplayableVideoRemoved) {
-    ScopedEnv fail("FAKE_ENCODER_FAIL_AFTER", "0.3");
+TEST_F(Recording, AFullDiskIsReportedAndWhatWasWrittenKept) {
+    ScopedEnv fail("FAKE_ENCODER_FAIL_AFTER", "1.5");
     auto w = Create();
     w->ChkArea->setCurrentIndex(0);
     w->Start();
     ASSERT_TRUE(BackToIdle(*w));
     ASSERT_EQ(boxes.Boxes.size(), 1u);
-    const QString text = boxes.Boxes.back().Text;
-    EXPECT_TRUE(text.startsWith("Capture failed.")) << text.toStdString();
-    EXPECT_TRUE(text.contains("av_interleaved_write_frame(): No space left on device"))
-        << text.toStdString();
-    EXPECT_TRUE(text.contains("was removed")) << text.toStdString();
+    const QString video = QString::fromStdString((home / "D-001.mp4").string());
+    EXPECT_EQ(boxes.Boxes.back().Text,
+              "Capture failed.\r\rThe encoder stopped with exit code 1.\rThe disk is full.\r"
+              "The encoder's last error: Error writing trailer: No space left on device\r"
+              "The video \"" + video + "\" was kept; it is 1.0 seconds long.");
+    // The fragment cut off by the full disk is gone; the whole one stays.
+    EXPECT_EQ(ReadMp4Summary(video).VideoFrames, 30);
+    EXPECT_EQ(ReadMp4Summary(video).WholeSize, ReadMp4Summary(video).FileSize);
+}
+
+TEST_F(Recording, AStopBeforeTheFirstFrameLeavesNothingAndSaysNothing) {
+    auto w = Create();
+    w->ChkArea->setCurrentIndex(0);
+    w->Start();
+    w->Start();
+    ASSERT_TRUE(BackToIdle(*w));
     EXPECT_FALSE(std::filesystem::exists(home / "D-001.mp4"));
+    EXPECT_TRUE(boxes.Boxes.empty());
+}
+
+TEST_F(Recording, TheShownTimeIgnoresTheEncodersPlaceholders) {
+    ScopedEnv placeholders("FAKE_ENCODER_PLACEHOLDER_TIMES", "1");
+    auto w = Create();
+    w->ChkArea->setCurrentIndex(0);
+    w->Start();
+    QStringList shown;
+    ProcessEventsUntil([&] {
+        if (shown.isEmpty() || shown.last() != w->LvlRecTime->text()) shown << w->LvlRecTime->text();
+        return w->LvlRecTime->text() == "00:00:01";
+    });
+    w->Start();
+    ASSERT_TRUE(BackToIdle(*w));
+    for (const QString& time : shown)
+        EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d(\\.\\d\\d)?$").match(time).hasMatch())
+            << time.toStdString();
+    EXPECT_EQ(shown.last(), "00:00:01");
 }
 
 }  // namespace

@@ -147,6 +147,19 @@ TEST_F(TCaptureTest, GrabsIntoAReusedBitmapClearWhatIsOffScreen) {
     EXPECT_EQ(CompareWithScreen(bitmap, screen, TRect{-20, -10, 236, 134}), "");
 }
 
+// A recording reuses its frames: a frame partly off the screen, or across monitors of different
+// sizes, shows black where there is no screen, never an earlier frame's pixels.
+TEST_F(TCaptureTest, AReusedRecordingFrameIsBlackWhereThereIsNoScreen) {
+    screen.Screens = {MonitorOf(0, 0, 256, 144, true), MonitorOf(256, 0, 128, 72)};
+    const TRect rects[] = {{-30, -20, 70, 60}, {200, 40, 300, 120}, {10, 10, 110, 90}};
+    for (const TRect& rect : rects) {
+        TBitmap frame(100, 80);
+        std::fill_n(frame.Bits(), size_t(frame.Stride()) * frame.Height(), uint8_t{0x7F});
+        capture.CaptureOverCanvas(frame, rect);
+        EXPECT_EQ(CompareWithScreen(frame, screen, rect), "") << rect.Left << "," << rect.Top;
+    }
+}
+
 TEST_F(TCaptureTest, WindowThatNoLongerExistsGrabsTheCallersRectangle) {
     screen.Screens = {MonitorOf(-192, 0, 192, 108, true)};
     TBitmap bitmap;

@@ -17,6 +17,9 @@ namespace {
 const QString kCodec = QStringLiteral(
     "-c:v libx264 -preset ultrafast -r 30 -tune zerolatency -crf 25 -pix_fmt yuv420p");
 const QString kScale = QStringLiteral("-vf \"scale=trunc(iw/2)*2:trunc(ih/2)*2\" -y ");
+// A fragmented MP4 with a key frame every second, playable whenever the encoder ends.
+const QString kPlayable =
+    QStringLiteral("-g 30 -movflags +frag_keyframe+empty_moov+default_base_moof -flush_packets 1 ");
 
 RecordingRequest FullScreen(TRect area, QString output = QStringLiteral("C:\\Videos\\D-001.mp4")) {
     RecordingRequest request;
@@ -81,13 +84,13 @@ TEST(X11GrabCommandLine, FullScreenGrabsTheMonitorAtItsOwnCorner) {
     request.Limit = QStringLiteral("-t 3600");
     EXPECT_EQ(X11GrabCommandLine(":1").Arguments(request),
               "-rtbufsize 150M  -f x11grab -framerate 30 -video_size 1280x1024 -i :1.0+1920,200  " +
-                  kCodec + " -t 3600 " + kScale + "\"/home/u/Desktop/D-001.mp4\"");
+                  kCodec + " -t 3600 " + kScale + kPlayable + "\"/home/u/Desktop/D-001.mp4\"");
     request.Mouse = false;
     request.Limit.clear();
     EXPECT_EQ(X11GrabCommandLine(":0.1").Arguments(request),
               "-rtbufsize 150M  -f x11grab -framerate 30 -video_size 1280x1024 -draw_mouse 0 "
               "-i :0.1+1920,200  " +
-                  kCodec + "  " + kScale + "\"/home/u/Desktop/D-001.mp4\"");
+                  kCodec + "  " + kScale + kPlayable + "\"/home/u/Desktop/D-001.mp4\"");
 }
 
 TEST(X11GrabCommandLine, RegionReadsTheFedFramesAndRecordsTheSoundSource) {
@@ -99,7 +102,7 @@ TEST(X11GrabCommandLine, RegionReadsTheFedFramesAndRecordsTheSoundSource) {
     EXPECT_EQ(X11GrabCommandLine(":0").Arguments(request),
               "-rtbufsize 150M -f pulse -i fake.monitor -f rawvideo -pix_fmt bgra -video_size "
               "100x76 -framerate 30 -i /dev/fd/3 -c:a aac -ac 2 -b:a 128k " +
-                  kCodec + "  " + kScale + "\"/tmp/v/D-003.mp4\"");
+                  kCodec + "  " + kScale + kPlayable + "\"/tmp/v/D-003.mp4\"");
 }
 
 TEST(X11GrabCommandLine, AnOutputPathOfAnyCharactersReachesTheEncoderIntact) {
@@ -110,7 +113,7 @@ TEST(X11GrabCommandLine, AnOutputPathOfAnyCharactersReachesTheEncoderIntact) {
         const QStringList arguments = SplitCommandLine(X11GrabCommandLine(":0").Arguments(request));
         ASSERT_FALSE(arguments.isEmpty());
         EXPECT_EQ(arguments.last(), path);
-        EXPECT_EQ(arguments.at(arguments.size() - 2), "-y");
+        EXPECT_TRUE(arguments.contains("-y"));
         EXPECT_TRUE(arguments.contains("scale=trunc(iw/2)*2:trunc(ih/2)*2"));
     }
 }
