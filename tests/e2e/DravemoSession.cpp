@@ -33,10 +33,11 @@ ChildProcess::Env DravemoSession::Env() const {
     return env;
 }
 
-std::unique_ptr<ChildProcess> DravemoSession::Start(const std::vector<std::string>& arguments) {
+std::unique_ptr<ChildProcess> DravemoSession::Start(const std::vector<std::string>& arguments,
+                                                    bool captureOutput) {
     std::vector<std::string> argv{DRAVEMO_BINARY};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return std::make_unique<ChildProcess>(argv, Env());
+    return std::make_unique<ChildProcess>(argv, Env(), captureOutput);
 }
 
 RunResult DravemoSession::Run(const std::vector<std::string>& arguments,

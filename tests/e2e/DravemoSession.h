@@ -25,7 +25,9 @@ public:
 
     ChildProcess::Env Env() const;
     // Starts dravemo with the arguments; it keeps running until stopped or the object goes.
-    std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& arguments = {});
+    // With `captureOutput` its standard output and error are kept, to be read after it ended.
+    std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& arguments = {},
+                                        bool captureOutput = false);
     // Runs dravemo with the arguments to its end.
     RunResult Run(const std::vector<std::string>& arguments,
                   std::chrono::milliseconds timeout = std::chrono::seconds(30));

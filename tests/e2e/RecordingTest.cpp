@@ -29,7 +29,7 @@ std::map<std::string, std::string> Probe(const std::filesystem::path& file,
                                          const ChildProcess::Env& env) {
     const RunResult probe = test::Run(
         {"ffprobe", "-v", "error", "-count_frames", "-show_entries",
-         "stream=codec_type,codec_name,pix_fmt,width,height,nb_read_frames:format=duration", "-of",
+         "stream=codec_type,codec_name,pix_fmt,width,height,nb_frames,nb_read_frames:format=duration", "-of",
          "flat", file.string()},
         env, 60s);
     std::map<std::string, std::string> fields;
@@ -68,13 +68,27 @@ protected:
     }
     // Starts the program with its main window shown.
     std::string StartShown() {
-        dravemo = session.Start();
+        dravemo = session.Start({}, true);
         EXPECT_TRUE(session.WaitForInstance());
         std::vector<std::string> windows;
         EXPECT_TRUE(WaitUntil([&] { return !(windows = session.VisibleWindows()).empty(); }));
         return windows.empty() ? std::string() : windows.front();
     }
     void Key(const std::string& key) { test::Run({"xdotool", "key", key}, session.Env()); }
+    // Ends the program (it was started by StartShown) and returns what it wrote on standard
+    // error.
+    std::string EndAndOutput() {
+        ::kill(dravemo->Pid(), SIGTERM);
+        EXPECT_TRUE(dravemo->Wait(20s).has_value());
+        return dravemo->Output();
+    }
+    // Whether every frame of the video decodes without an error.
+    bool DecodesCleanly(const std::filesystem::path& video) {
+        const RunResult decoded =
+            test::Run({"ffmpeg", "-v", "error", "-i", video.string(), "-f", "null", "-"}, session.Env(), 60s);
+        EXPECT_EQ(decoded.Output, "");
+        return decoded.Exit == 0 && decoded.Output.empty();
+    }
     // The process id of the encoder the program runs, or 0. Dravemo starts it through a
     // keeper process of its own.
     pid_t Encoder() const {
@@ -139,6 +153,8 @@ TEST_F(Recording, FullScreenFromPrintToPrintIsAnEvenH264VideoOfThatLength) {
     EXPECT_EQ(video.at("video.width"), "1280");
     EXPECT_EQ(video.at("video.height"), "800");
     EXPECT_FALSE(video.contains("audio.codec_name"));
+    // One ordinary index: the container itself reports every frame.
+    EXPECT_EQ(video.at("video.nb_frames"), video.at("video.nb_read_frames"));
     std::printf("[ figures  ] full-screen video %s s for 4 s between the Prints\n",
                 video.at("format.duration").c_str());
     EXPECT_NEAR(std::stod(video.at("format.duration")), 4.0, 0.5);
@@ -245,24 +261,77 @@ TEST_F(Recording, IncludeSoundRecordsTheSoundServersSourceAsAac) {
     EXPECT_EQ(video.at("audio.codec_name"), "aac");
 }
 
-TEST_F(Recording, AnEncoderKilledFromOutsideReturnsTheWindowToIdle) {
+TEST_F(Recording, AnEncoderKilledFromOutsideKeepsItsVideoAndSaysWhy) {
     Settings("\"area\"=dword:00000000\r\n");
     const std::string window = StartShown();
     Key("Print");
     pid_t encoder = 0;
     ASSERT_TRUE(WaitUntil([&] { return (encoder = Encoder()) != 0; }));
     ASSERT_TRUE(WaitUntil([&] { return RedPixels(window) > 100; }));
-    std::this_thread::sleep_for(1s);
+    std::this_thread::sleep_for(3s);
     ::kill(encoder, SIGKILL);
     const auto killed = Clock::now();
     ASSERT_TRUE(WaitUntil([&] { return RedPixels(window) == 0; }, 5s));
     std::printf("[ figures  ] idle %.0f ms after the encoder was killed\n",
                 Seconds(Clock::now() - killed) * 1000);
+    // All but the last second is kept, and plays.
+    const auto file = OnlyVideo();
+    const auto video = Probe(file, session.Env());
+    ASSERT_TRUE(video.contains("format.duration")) << "the kept video cannot be read";
+    EXPECT_GE(std::stod(video.at("format.duration")), 1.5);
+    EXPECT_TRUE(DecodesCleanly(file));
+    std::printf("[ figures  ] %s s of video kept after a kill at 3 s\n",
+                video.at("format.duration").c_str());
     // The next Print records again.
     Key("Print");
     EXPECT_TRUE(WaitUntil([&] { return Encoder() != 0; }));
     Key("Print");
     EXPECT_TRUE(WaitUntil([&] { return Encoder() == 0; }, 10s));
+    const std::string output = EndAndOutput();
+    EXPECT_NE(output.find("The encoder was ended by the signal SIGKILL."), std::string::npos) << output;
+    EXPECT_NE(output.find("The video \"" + file.string() + "\" was kept; it is "), std::string::npos)
+        << output;
+}
+
+TEST_F(Recording, ADoublePressLeavesNoVideoAndNoMessage) {
+    Settings("\"area\"=dword:00000000\r\n");
+    const std::string window = StartShown();
+    for (int press = 0; press < 5; ++press) {
+        test::Run({"xdotool", "key", "--delay", "60", "Print", "Print"}, session.Env());
+        ASSERT_TRUE(WaitUntil([&] { return Encoder() == 0 && RedPixels(window) == 0; }, 10s));
+    }
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(FilesIn(session.Desktop()), std::vector<std::string>{});
+    EXPECT_EQ(session.VisibleWindows().size(), 1u) << "a message box is open";
+    const std::string output = EndAndOutput();
+    EXPECT_EQ(output.find("recording ended early"), std::string::npos) << output;
+}
+
+TEST_F(Recording, AFullDiskIsReportedAndWhatWasWrittenKept) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    std::filesystem::create_directories(session.Desktop());
+    if (test::Run({"mount", "-t", "tmpfs", "-o", "size=3m", "tmpfs", session.Desktop().string()}).Exit != 0)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    struct Unmount {
+        std::string Folder;
+        ~Unmount() { test::Run({"umount", "-l", Folder}); }
+    } unmount{session.Desktop().string()};
+    // A busy picture: every key frame is large, so the disk fills within seconds.
+    PaintKnownPicture(session.Home() / "pattern.png", 9, session.Env());
+    Settings("\"area\"=dword:00000000\r\n");
+    const std::string window = StartShown();
+    Key("Print");
+    ASSERT_TRUE(WaitUntil([&] { return RedPixels(window) > 100; }));
+    ASSERT_TRUE(WaitUntil([&] { return RedPixels(window) == 0; }, 60s)) << "the disk never filled";
+    const auto file = OnlyVideo();
+    const auto video = Probe(file, session.Env());
+    ASSERT_TRUE(video.contains("format.duration")) << "nothing playable was kept";
+    EXPECT_GT(std::stod(video.at("format.duration")), 0.0);
+    EXPECT_TRUE(DecodesCleanly(file));
+    const std::string output = EndAndOutput();
+    EXPECT_NE(output.find("The disk is full."), std::string::npos) << output;
+    EXPECT_NE(output.find("No space left on device"), std::string::npos) << output;
+    EXPECT_NE(output.find("\" was kept; it is "), std::string::npos) << output;
 }
 
 TEST_F(Recording, TheEndOfTheSessionFinishesTheVideoBeforeTheProgramEnds) {
