@@ -371,6 +371,27 @@ TEST_F(Recording, TheEndOfTheSessionEndsTheProgramWhileTheRecordingBoxIsOpen) {
     EXPECT_GT(std::stod(video.at("format.duration")), 1.5);
 }
 
+TEST_F(Recording, AFrozenEncoderDoesNotHoldUpTheEndOfTheSessionAndItsVideoPlays) {
+    Settings("\"area\"=dword:00000000\r\n");
+    dravemo = session.Start({"/start"});
+    ASSERT_TRUE(session.WaitForInstance());
+    Key("Print");
+    pid_t encoder = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (encoder = Encoder()) != 0; }));
+    std::this_thread::sleep_for(3s);
+    ::kill(encoder, SIGSTOP);
+    ::kill(dravemo->Pid(), SIGTERM);
+    const auto asked = Clock::now();
+    EXPECT_TRUE(dravemo->Wait(20s).has_value());
+    std::printf("[ figures  ] ended %.0f ms after SIGTERM with the encoder frozen\n",
+                Seconds(Clock::now() - asked) * 1000);
+    const auto file = OnlyVideo();
+    const auto video = Probe(file, session.Env());
+    ASSERT_TRUE(video.contains("format.duration")) << "the video cannot be read";
+    EXPECT_GE(std::stod(video.at("format.duration")), 1.5);
+    EXPECT_TRUE(DecodesCleanly(file));
+}
+
 // Whether the process has ended (gone, or a zombie nobody has reaped yet).
 bool Ended(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
