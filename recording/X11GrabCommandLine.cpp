@@ -15,11 +15,14 @@ namespace {
 // The heading above the sound sources in the encoder's listing.
 const QString kSourcesHeading = QStringLiteral("Auto-detected sources for pulse:");
 
-// A fragmented MP4 with a key frame every second (30 frames), each fragment written out at once
-// rather than held in the output buffer: the file is playable at every moment, so whatever
-// ends the encoder (a kill, a full disk, a lost session) keeps all but the last second.
+// A fragmented MP4 with a fragment every second, each written out at once rather than held in
+// the output buffer: the file is playable at every moment, so whatever ends the encoder (a
+// kill, a full disk, a lost session) keeps all but the last second. Fragments need not start
+// at a key frame (the video plays on from the first one), so the encoder keeps its own key
+// frame interval: a key frame every second would make a still desktop's video seven times
+// larger.
 const QString kPlayableAtEveryMoment = QStringLiteral(
-    "-g 30 -movflags +frag_keyframe+empty_moov+default_base_moof -flush_packets 1");
+    "-movflags +empty_moov+default_base_moof -frag_duration 1000000 -flush_packets 1");
 
 // ":0" names screen 0 of display 0; the grabber's input is written ":D.S+X,Y".
 QString WithScreen(QString display) {

@@ -17,9 +17,9 @@ namespace {
 const QString kCodec = QStringLiteral(
     "-c:v libx264 -preset ultrafast -r 30 -tune zerolatency -crf 25 -pix_fmt yuv420p");
 const QString kScale = QStringLiteral("-vf \"scale=trunc(iw/2)*2:trunc(ih/2)*2\" -y ");
-// A fragmented MP4 with a key frame every second, playable whenever the encoder ends.
-const QString kPlayable =
-    QStringLiteral("-g 30 -movflags +frag_keyframe+empty_moov+default_base_moof -flush_packets 1 ");
+// A fragmented MP4 with a fragment every second, playable whenever the encoder ends.
+const QString kPlayable = QStringLiteral(
+    "-movflags +empty_moov+default_base_moof -frag_duration 1000000 -flush_packets 1 ");
 
 RecordingRequest FullScreen(TRect area, QString output = QStringLiteral("C:\\Videos\\D-001.mp4")) {
     RecordingRequest request;
