@@ -5,8 +5,10 @@
 #include <QByteArray>
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace dravemo {
 

@@ -82,6 +82,18 @@ protected:
         EXPECT_TRUE(dravemo->Wait(20s).has_value());
         return dravemo->Output();
     }
+    // Starts the program hidden, records the full screen for `time` and returns the encoder's
+    // process id (0 when it did not start).
+    pid_t RecordHidden(std::chrono::milliseconds time) {
+        Settings("\"area\"=dword:00000000\r\n");
+        dravemo = session.Start({"/start"});
+        if (!session.WaitForInstance()) return 0;
+        Key("Print");
+        pid_t encoder = 0;
+        if (!WaitUntil([&] { return (encoder = Encoder()) != 0; })) return 0;
+        std::this_thread::sleep_for(time);
+        return encoder;
+    }
     // Whether every frame of the video decodes without an error.
     bool DecodesCleanly(const std::filesystem::path& video) {
         const RunResult decoded =
@@ -335,12 +347,7 @@ TEST_F(Recording, AFullDiskIsReportedAndWhatWasWrittenKept) {
 }
 
 TEST_F(Recording, TheEndOfTheSessionFinishesTheVideoBeforeTheProgramEnds) {
-    Settings("\"area\"=dword:00000000\r\n");
-    dravemo = session.Start({"/start"});
-    ASSERT_TRUE(session.WaitForInstance());
-    Key("Print");
-    ASSERT_TRUE(WaitUntil([&] { return Encoder() != 0; }));
-    std::this_thread::sleep_for(2s);
+    ASSERT_NE(RecordHidden(2s), 0);
     ::kill(dravemo->Pid(), SIGTERM);
     const auto asked = Clock::now();
     EXPECT_TRUE(dravemo->Wait(20s).has_value());
@@ -352,12 +359,7 @@ TEST_F(Recording, TheEndOfTheSessionFinishesTheVideoBeforeTheProgramEnds) {
 }
 
 TEST_F(Recording, TheEndOfTheSessionEndsTheProgramWhileTheRecordingBoxIsOpen) {
-    Settings("\"area\"=dword:00000000\r\n");
-    dravemo = session.Start({"/start"});
-    ASSERT_TRUE(session.WaitForInstance());
-    Key("Print");
-    ASSERT_TRUE(WaitUntil([&] { return Encoder() != 0; }));
-    std::this_thread::sleep_for(2s);
+    ASSERT_NE(RecordHidden(2s), 0);
     // "/uninst" while recording: the quit is refused with a box that waits for OK.
     ASSERT_TRUE(session.Send(0x0400, 2).has_value());
     ASSERT_TRUE(WaitUntil([&] { return !session.VisibleWindows().empty(); }));
@@ -372,13 +374,8 @@ TEST_F(Recording, TheEndOfTheSessionEndsTheProgramWhileTheRecordingBoxIsOpen) {
 }
 
 TEST_F(Recording, AFrozenEncoderDoesNotHoldUpTheEndOfTheSessionAndItsVideoPlays) {
-    Settings("\"area\"=dword:00000000\r\n");
-    dravemo = session.Start({"/start"});
-    ASSERT_TRUE(session.WaitForInstance());
-    Key("Print");
-    pid_t encoder = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (encoder = Encoder()) != 0; }));
-    std::this_thread::sleep_for(3s);
+    const pid_t encoder = RecordHidden(3s);
+    ASSERT_NE(encoder, 0);
     ::kill(encoder, SIGSTOP);
     ::kill(dravemo->Pid(), SIGTERM);
     const auto asked = Clock::now();
@@ -402,13 +399,8 @@ bool Ended(pid_t pid) {
 }
 
 TEST_F(Recording, AKilledDravemoTakesItsEncoderAlongAndTheVideoIsFinished) {
-    Settings("\"area\"=dword:00000000\r\n");
-    dravemo = session.Start({"/start"});
-    ASSERT_TRUE(session.WaitForInstance());
-    Key("Print");
-    pid_t encoder = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (encoder = Encoder()) != 0; }));
-    std::this_thread::sleep_for(2s);
+    const pid_t encoder = RecordHidden(2s);
+    ASSERT_NE(encoder, 0);
     ::kill(dravemo->Pid(), SIGKILL);
     dravemo->Wait(10s);
     // The encoder does not record on with no one to stop it: it finishes the file and ends.

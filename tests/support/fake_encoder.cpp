@@ -23,15 +23,12 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/Mp4Boxes.h"
+
 namespace {
 
-std::string U32(uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-            static_cast<char>(v)};
-}
-std::string Box(const char* type, const std::string& content) {
-    return U32(static_cast<uint32_t>(content.size() + 8)) + type + content;
-}
+using dravemo::test::Box;
+using dravemo::test::U32;
 constexpr uint32_t kTimescale = 15360;
 constexpr uint32_t kFrameDuration = 512;  // 30 frames a second
 
@@ -54,7 +51,7 @@ std::string Fragment(uint32_t first, uint32_t frames) {
     const std::string trun = Box("trun", U32(0x000001) + U32(frames) + U32(0));
     return Box("moof", Box("traf", tfhd + tfdt + trun)) + Box("mdat", std::string(frames * 10, 'v'));
 }
-const std::string kHeader = Box("ftyp", "isom") ;
+const std::string kHeader = Box("ftyp", "isom");
 
 // "-c copy": an ordinary MP4 with the frames of the input's fragments (30 each).
 int Copy(const std::string& input, const std::string& output) {

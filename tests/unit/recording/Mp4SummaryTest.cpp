@@ -6,20 +6,14 @@
 #include <string>
 
 #include "recording/Mp4Summary.h"
+#include "tests/support/Mp4Boxes.h"
 #include "tests/support/TempDir.h"
 
 namespace dravemo {
 namespace {
 
-std::string U32(uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-            static_cast<char>(v)};
-}
-
-// A box of the given type around `content`.
-std::string Box(const char* type, const std::string& content) {
-    return U32(static_cast<uint32_t>(content.size() + 8)) + type + content;
-}
+using test::Box;
+using test::U32;
 
 std::string Filler(const char* type, uint32_t size) { return Box(type, std::string(size - 8, 'x')); }
 
