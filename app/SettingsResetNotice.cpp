@@ -23,9 +23,9 @@ SettingsResetNotice::SettingsResetNotice(Registry& registry, MessageBoxes& boxes
 SettingsResetNotice::~SettingsResetNotice() { FRegistry.OnKeptAside({}); }
 
 QString SettingsResetNotice::Text(const QString& keptAs) {
-    return TranslateText(QStringLiteral(
-                             "The settings file could not be read, so the settings were reset. "
-                             "The old file was kept as:\\n%s"))
+    return TranslateText(
+               QStringLiteral("The settings file could not be read, so the settings were reset. "
+                              "The old file was kept as:\\n%s"))
         .replace(QStringLiteral("%s"), keptAs);
 }
 

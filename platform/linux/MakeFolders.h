@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 
 namespace dravemo {
 

@@ -130,8 +130,8 @@ std::optional<RegistryDocument> RegistryDocument::Parse(const QByteArray& conten
         QByteArray bytes;
         for (size_t part = first; !decoded && part <= i; ++part) {
             if (part > first) bytes += "\r\n";
-            bytes += lines[part].Undecoded.isEmpty() ? lines[part].Text.toUtf8()
-                                                     : lines[part].Undecoded;
+            bytes +=
+                lines[part].Undecoded.isEmpty() ? lines[part].Text.toUtf8() : lines[part].Undecoded;
         }
         if (!decoded) {
             // Not text: kept as it was, and never taken for a value.

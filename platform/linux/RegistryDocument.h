@@ -31,13 +31,13 @@ public:
 private:
     struct Line {
         bool IsValue = false;
-        QString Name;    // value name, "" for the default value
-        RegValue Value;  // for a value line
-        QString Raw;     // the original text of a line kept as read
+        QString Name;          // value name, "" for the default value
+        RegValue Value;        // for a value line
+        QString Raw;           // the original text of a line kept as read
         QByteArray Undecoded;  // the original bytes of a line that is not valid text
     };
     struct Section {
-        QString Header;  // the text between the brackets
+        QString Header;              // the text between the brackets
         QByteArray UndecodedHeader;  // the whole "[...]" line when it is not valid text
         std::vector<Line> Lines;
     };

@@ -44,7 +44,9 @@ TEST(SettingsFileEndToEnd, AnExportInUtf16WithTheVersion5HeaderIsHonoured) {
     const std::string exported = Utf16Le(
         "Windows Registry Editor Version 5.00\r\n\r\n"
         "[HKEY_CURRENT_USER\\Software\\Orvantel\\Dravemo]\r\n"
-        "\"path\"=\"" + shots.string() + "\"\r\n"
+        "\"path\"=\"" +
+        shots.string() +
+        "\"\r\n"
         "\"saveto\"=dword:00000003\r\n"
         "\"mouse\"=dword:00000000\r\n\r\n");
     WriteFile(session.RegistryPath(), exported);
@@ -67,18 +69,20 @@ TEST(SettingsFileEndToEnd, AnExportInUtf16WithTheVersion5HeaderIsHonoured) {
 TEST(SettingsFileEndToEnd, ASymbolicLinkStaysALinkAndItsTargetTakesTheChange) {
     DravemoSession session;
     const fs::path target = session.Home() / "dotfiles" / "dravemo.reg";
-    WriteFile(target, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvantel\\Dravemo]\r\n"
-                      "\"mouse\"=dword:00000000\r\n");
+    WriteFile(target,
+              "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvantel\\Dravemo]\r\n"
+              "\"mouse\"=dword:00000000\r\n");
     fs::create_directories(session.RegistryPath().parent_path());
     fs::create_symlink("../../dotfiles/dravemo.reg", session.RegistryPath());
 
-    auto dravemo = std::make_unique<ChildProcess>(std::vector<std::string>{DRAVEMO_BINARY},
-                                                  session.Env());
+    auto dravemo =
+        std::make_unique<ChildProcess>(std::vector<std::string>{DRAVEMO_BINARY}, session.Env());
     ASSERT_TRUE(WaitUntil([&] { return session.VisibleWindows().size() == 1; }));
     const Geometry g = WindowGeometry(session.VisibleWindows().front(), session.Env());
     // The white area below the lists opens the popup menu; Language is its fourth item and
     // Japanese the third of its submenu.
-    test::Run({"xdotool", "mousemove", std::to_string(g.X + 3), std::to_string(g.Y + 165), "click", "3"},
+    test::Run(
+        {"xdotool", "mousemove", std::to_string(g.X + 3), std::to_string(g.Y + 165), "click", "3"},
         session.Env());
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     for (const char* key : {"Down", "Down", "Down", "Down", "Right", "Down", "Down", "Return"}) {

@@ -39,7 +39,8 @@ TEST_F(SettingsResetNoticeTest, EachFileKeptAsideIsToldOnceOnTheInterfaceThread)
         EXPECT_EQ(boxes.Boxes[0].Title, "Dravemo");
         EXPECT_EQ(boxes.Boxes[0].Text,
                   "The settings file could not be read, so the settings were reset. "
-                  "The old file was kept as:\n" + kKept);
+                  "The old file was kept as:\n" +
+                      kKept);
         EXPECT_TRUE(boxes.Boxes[0].Flags & mb::ICONINFORMATION);
         registry.KeepAside(kKept + ".1");
         QCoreApplication::processEvents();

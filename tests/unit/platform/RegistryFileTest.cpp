@@ -78,7 +78,7 @@ TEST_F(RegistryFileTest, DeleteRemovesOnlyThatValue) {
     EXPECT_EQ(hive.Read(kKey, "b"), RegValue::Dword(2));
 }
 
-TEST_F(RegistryFileTest, NothingIsCached) {
+TEST_F(RegistryFileTest, EachHiveSeesTheOthersWrites) {
     RegistryFile one = Hive();
     RegistryFile two = Hive();
     one.Write(kKey, "x", RegValue::Dword(1));
@@ -146,25 +146,28 @@ TEST_F(RegistryFileTest, ReadsEveryEncodingAndHeaderAnExportMayHave) {
 TEST_F(RegistryFileTest, LinesWithInvalidBytesAreKeptAsTheyAre) {
     const std::string badValue = "\"path\"=\"/home/\xE9t\xE9\"";
     const std::string badSection = "[HKEY_CURRENT_USER\\Software\\\xFF\\Dravemo]";
-    test::WriteFile(Path(), "REGEDIT4\r\n\r\n"
-                            "[HKEY_CURRENT_USER\\Software\\Orvantel\\Dravemo]\r\n"
-                            "\"area\"=dword:00000001\r\n" +
-                                badValue + "\r\n"
-                                "\"blob\"=hex:01,\\\r\n  \xC3\x28\r\n"
-                                "\r\n" +
-                                badSection + "\r\n"
-                                "\"sound\"=dword:00000003\r\n");
+    const std::string badBlob = "\"blob\"=hex:01,\\\r\n  \xC3\x28";
+    std::string content;
+    for (const std::string& line :
+         {std::string("REGEDIT4"), std::string(),
+          std::string("[HKEY_CURRENT_USER\\Software\\Orvantel\\Dravemo]"),
+          std::string("\"area\"=dword:00000001"), badValue, badBlob, std::string(), badSection,
+          std::string("\"sound\"=dword:00000003")}) {
+        content += line + "\r\n";
+    }
+    test::WriteFile(Path(), content);
     RegistryFile hive = Hive();
     EXPECT_EQ(hive.Read(kKey, "area"), RegValue::Dword(1));
     EXPECT_FALSE(hive.Read(kKey, "path")) << "a line that is not text is no value";
     EXPECT_FALSE(hive.Read(kKey, "blob"));
-    EXPECT_FALSE(hive.Read(kKey, "sound")) << "the values of a section that is not text are not ours";
+    EXPECT_FALSE(hive.Read(kKey, "sound"))
+        << "the values of a section that is not text are not ours";
     EXPECT_FALSE(std::filesystem::exists(Path().string() + ".bad"));
 
     hive.Write(kKey, "path", RegValue::String("/home/été"));
     const std::string after = test::ReadFile(Path());
-    for (const std::string& kept : {badValue + "\r\n", std::string("\"blob\"=hex:01,\\\r\n  \xC3\x28\r\n"),
-                                    badSection + "\r\n\"sound\"=dword:00000003\r\n"}) {
+    for (const std::string& kept :
+         {badValue + "\r\n", badBlob + "\r\n", badSection + "\r\n\"sound\"=dword:00000003\r\n"}) {
         EXPECT_NE(after.find(kept), std::string::npos) << kept;
     }
     EXPECT_EQ(hive.Read(kKey, "path"), RegValue::String("/home/été"));
@@ -211,15 +214,17 @@ TEST_F(RegistryFileTest, AFileKeptAsideBeforeAnyoneListenedIsToldLater) {
 }
 
 TEST_F(RegistryFileTest, AFileJustBelowTheLimitIsRead) {
-    std::string content = "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Orvantel\\Dravemo]\r\n"
-                          "\"area\"=dword:00000002\r\n; ";
+    std::string content =
+        "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Orvantel\\Dravemo]\r\n"
+        "\"area\"=dword:00000002\r\n; ";
     content += std::string(RegistryFile::kMaxFileSize - content.size(), 'x');
     test::WriteFile(Path(), content);
     EXPECT_EQ(Hive().Read(kKey, "area"), RegValue::Dword(2));
 }
 
 TEST_F(RegistryFileTest, ConcurrentWritersLoseNothing) {
-    constexpr int kValues = 400;  // each write rewrites the whole file: enough interleaving, cheap under load
+    constexpr int kValues =
+        400;  // each write rewrites the whole file: enough interleaving, cheap under load
     auto writer = [this](const QString& prefix) {
         RegistryFile hive = Hive();
         for (int i = 0; i < kValues; ++i)
