@@ -7,6 +7,7 @@
 
 #include "app/CommandChannel.h"
 #include "app/FolderChooser.h"
+#include "app/SettingsResetNotice.h"
 #include "app/TFrmDravemo.h"
 #include "output/WebPWriter.h"
 #include "platform/PlatformFactory.h"
@@ -79,6 +80,9 @@ void RunFirstInstance(
     QApplication::setApplicationName(QStringLiteral("Dravemo"));
     DesktopPorts desktop = CreateDesktopPorts();
     StartTranslation(*desktop.Shell);
+    // Before the settings are first read: a file that cannot be read is reported.
+    const SettingsResetNotice resetNotice(*desktop.Reg, *desktop.Boxes,
+                                          QApplication::applicationName());
     const std::unique_ptr<EncoderCommandLine> encoderCommandLine = PlatformEncoderCommandLine();
     ProgramPorts ports{
         *desktop.Reg,

@@ -22,10 +22,13 @@ public:
     // How the temporary file is made: unnamed where possible (falling back to a hidden name
     // when the file system refuses), or always under a hidden name.
     enum class Method { Unnamed, HiddenName };
+    // Who may read the file: as usual (a replaced file keeps its mode, a new one gets 0666
+    // less the umask), or its owner only (0600, tightening the mode of a replaced file).
+    enum class Access { Usual, OwnerOnly };
 
-    // Creates the temporary file beside `path` (UTF-8). A replaced file keeps its mode; new
-    // files get mode 0666 less the umask.
-    explicit AtomicFile(const std::string& path, Method method = Method::Unnamed);
+    // Creates the temporary file beside `path` (UTF-8) with the mode `access` gives.
+    explicit AtomicFile(const std::string& path, Method method = Method::Unnamed,
+                        Access access = Access::Usual);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;

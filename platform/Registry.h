@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace dravemo {
@@ -23,7 +24,7 @@ struct RegValue {
 
 // The current user's registry hive. Keys are paths below HKEY_CURRENT_USER such as
 // "Software\\Orvantel\\Dravemo"; keys and value names compare without regard to case.
-// Nothing is cached: every operation sees what the previous one of any writer stored.
+// Every operation sees what the previous one of any writer (thread or process) stored.
 class Registry {
 public:
     virtual ~Registry() = default;
@@ -33,6 +34,10 @@ public:
     virtual void Write(const QString& key, const QString& name, const RegValue& value) = 0;
     // Removes the value; an absent value is not an error. Throws std::runtime_error on failure.
     virtual void Delete(const QString& key, const QString& name) = 0;
+    // Calls `tell` with the new name of the old content each time the hive could not be read
+    // and started again empty, on the thread that found it (at once for times before the
+    // call). An empty function stops the calls; once it is set no call is in progress.
+    virtual void OnKeptAside(std::function<void(const QString& keptAs)> tell) = 0;
 };
 
 }  // namespace dravemo

@@ -11,7 +11,7 @@
 namespace dravemo {
 
 // An in-memory hive; `FailWrites` makes every write and delete throw, as a locked-down
-// registry would.
+// registry would, and KeepAside() plays an unreadable hive.
 class FakeRegistry : public Registry {
 public:
     std::optional<RegValue> Read(const QString& key, const QString& name) override {
@@ -28,11 +28,20 @@ public:
         Values.erase(Id(key, name));
     }
 
+    void OnKeptAside(std::function<void(const QString& keptAs)> tell) override {
+        Tell = std::move(tell);
+    }
+    // Plays a hive that could not be read and was kept aside under `keptAs`.
+    void KeepAside(const QString& keptAs) {
+        if (Tell) Tell(keptAs);
+    }
+
     static std::pair<QString, QString> Id(const QString& key, const QString& name) {
         return {key.toLower(), name.toLower()};
     }
     std::map<std::pair<QString, QString>, RegValue> Values;
     bool FailWrites = false;
+    std::function<void(const QString&)> Tell;
 };
 
 }  // namespace dravemo

@@ -80,13 +80,13 @@ struct AtomicFile::Impl {
     bool committed = false;
 };
 
-AtomicFile::AtomicFile(const std::string& path, Method method)
+AtomicFile::AtomicFile(const std::string& path, Method method, Access access)
     : FPath(path), FImpl(std::make_unique<Impl>()) {
     FImpl->folder = FolderOf(path);
-    // A replaced file keeps its mode; new files get the usual 0666 less the umask.
     struct stat st {};
     const bool replaces = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    const mode_t mode = replaces ? (st.st_mode & 07777) : 0666;
+    const bool ownerOnly = access == Access::OwnerOnly;
+    const mode_t mode = ownerOnly ? 0600 : replaces ? (st.st_mode & 07777) : 0666;
     if (method == Method::Unnamed) {
         const int fd = ::open(FImpl->folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (fd >= 0) {
@@ -106,8 +106,8 @@ AtomicFile::AtomicFile(const std::string& path, Method method)
         }
     }
     if (!FImpl->fd.Valid()) throw FileError("Cannot create the file", path, EEXIST);
-    // The umask must not narrow the mode of a file that is replaced.
-    if (replaces && ::fchmod(FImpl->fd.Get(), mode) != 0) {
+    // The umask must not narrow the mode of a file that is replaced, nor the owner's own.
+    if ((replaces || ownerOnly) && ::fchmod(FImpl->fd.Get(), mode) != 0) {
         throw FileError("Cannot create the file", path, errno);
     }
 }

@@ -2,10 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/linux/RegistryDocument.h"
 
-#include <QStringConverter>
-#include <QStringDecoder>
-#include <QStringList>
 #include <stdexcept>
+
+#include "platform/linux/RegistryText.h"
 
 namespace dravemo {
 
@@ -100,42 +99,44 @@ QString RegistryDocument::KeyOf(const QString& header) {
 
 std::optional<RegistryDocument> RegistryDocument::Parse(const QByteArray& content) {
     RegistryDocument doc;
-    QStringDecoder decoder(QStringConverter::Utf8);
-    QString text = decoder(content);
-    if (decoder.hasError()) return std::nullopt;
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    const QStringList lines = text.split(u'\n');
+    const std::vector<RegistryTextLine> lines = SplitRegistryText(content);
     bool seenHeader = false;
     Section* section = nullptr;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
-        if (line.endsWith(u'\r')) line.chop(1);
-        if (line.trimmed().isEmpty()) continue;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i].Text;
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty()) continue;
         if (!seenHeader) {
-            if (!IsHeader(line.trimmed())) return std::nullopt;
+            if (!lines[i].Undecoded.isEmpty() || !IsHeader(trimmed)) return std::nullopt;
             seenHeader = true;
             continue;
         }
-        if (line.startsWith(u'[') && line.trimmed().endsWith(u']')) {
-            const QString t = line.trimmed();
-            doc.FSections.push_back({t.mid(1, t.size() - 2), {}});
+        if (line.startsWith(u'[') && trimmed.endsWith(u']')) {
+            // A section whose name is not valid text is kept but matches no key.
+            doc.FSections.push_back({trimmed.mid(1, trimmed.size() - 2), lines[i].Undecoded, {}});
             section = &doc.FSections.back();
             continue;
         }
         // Join continuation lines (long hex data ends each part with a backslash).
-        QString raw = line;
-        while (raw.endsWith(u'\\') && i + 1 < lines.size()) {
-            QString next = lines[++i];
-            if (next.endsWith(u'\r')) next.chop(1);
-            raw += QStringLiteral("\r\n") + next;
-        }
-        if (!section) {
-            doc.FPreamble.push_back(raw);
-            continue;
-        }
+        const size_t first = i;
+        while (lines[i].Text.endsWith(u'\\') && i + 1 < lines.size()) ++i;
         Line entry;
-        entry.Raw = raw;
-        if (auto parsed = ParseValueLine(raw); parsed && parsed->Value) {
+        bool decoded = true;
+        for (size_t part = first; part <= i; ++part) {
+            decoded = decoded && lines[part].Undecoded.isEmpty();
+            if (part > first) entry.Raw += QStringLiteral("\r\n");
+            entry.Raw += lines[part].Text;
+        }
+        QByteArray bytes;
+        for (size_t part = first; !decoded && part <= i; ++part) {
+            if (part > first) bytes += "\r\n";
+            bytes +=
+                lines[part].Undecoded.isEmpty() ? lines[part].Text.toUtf8() : lines[part].Undecoded;
+        }
+        if (!decoded) {
+            // Not text: kept as it was, and never taken for a value.
+            entry.Undecoded = bytes;
+        } else if (auto parsed = ParseValueLine(entry.Raw); parsed && parsed->Value) {
             entry.IsValue = true;
             entry.Name = parsed->Name;
             entry.Value = *parsed->Value;
@@ -145,26 +146,32 @@ std::optional<RegistryDocument> RegistryDocument::Parse(const QByteArray& conten
             entry.Name = parsed->Name;
             entry.Value = RegValue{RegValue::Type::Other, 0, parsed->Data};
         }
-        section->Lines.push_back(std::move(entry));
+        (section ? section->Lines : doc.FPreamble).push_back(std::move(entry));
     }
-    if (!seenHeader && !text.trimmed().isEmpty()) return std::nullopt;
     return doc;
 }
 
 QByteArray RegistryDocument::Serialize() const {
-    QString out = QStringLiteral("REGEDIT4\r\n\r\n");
-    for (const QString& line : FPreamble) out += line + QStringLiteral("\r\n");
-    if (!FPreamble.empty()) out += QStringLiteral("\r\n");
+    QByteArray out = "REGEDIT4\r\n\r\n";
+    const auto append = [&out](const Line& line) {
+        out += line.Undecoded.isEmpty() ? line.Raw.toUtf8() : line.Undecoded;
+        out += "\r\n";
+    };
+    for (const Line& line : FPreamble) append(line);
+    if (!FPreamble.empty()) out += "\r\n";
     for (const Section& section : FSections) {
-        out += u'[' + section.Header + QStringLiteral("]\r\n");
-        for (const Line& line : section.Lines) out += line.Raw + QStringLiteral("\r\n");
-        out += QStringLiteral("\r\n");
+        out += section.UndecodedHeader.isEmpty() ? ('[' + section.Header + u']').toUtf8()
+                                                 : section.UndecodedHeader;
+        out += "\r\n";
+        for (const Line& line : section.Lines) append(line);
+        out += "\r\n";
     }
-    return out.toUtf8();
+    return out;
 }
 
 const RegistryDocument::Section* RegistryDocument::FindSection(const QString& key) const {
     for (const Section& section : FSections) {
+        if (!section.UndecodedHeader.isEmpty()) continue;
         const QString k = KeyOf(section.Header);
         if (!k.isEmpty() && k.compare(key, Qt::CaseInsensitive) == 0) return &section;
     }
@@ -214,7 +221,7 @@ void RegistryDocument::Write(const QString& key, const QString& name, const RegV
 
     Section* section = FindSection(key);
     if (!section) {
-        FSections.push_back({kHivePrefix + key, {}});
+        FSections.push_back({kHivePrefix + key, {}, {}});
         section = &FSections.back();
     }
     bool replaced = false;

@@ -11,15 +11,16 @@
 
 namespace dravemo {
 
-// The text of an emulated HKEY_CURRENT_USER hive in the regedit layout ("REGEDIT4", [key]
-// sections, "name"=value lines). Lines it does not understand are kept in place, so that a
-// rewrite loses nothing.
+// The text of an emulated HKEY_CURRENT_USER hive in the regedit layout ("REGEDIT4" or the
+// version 5.00 header, [key] sections, "name"=value lines). Lines it does not understand, bytes
+// that are not text included, are kept in place, so that a rewrite loses nothing.
 class RegistryDocument {
 public:
-    // Parses the file content; nullopt when it is not a registry file at all (no header,
-    // not UTF-8). Empty content is an empty hive.
+    // Parses the file content (see SplitRegistryText for the encodings read); nullopt when it
+    // is not a registry file at all (its first line is no header). Empty content is an empty
+    // hive.
     static std::optional<RegistryDocument> Parse(const QByteArray& content);
-    // The file content, lines ending in CR LF.
+    // The file content in UTF-8 under the "REGEDIT4" header, lines ending in CR LF.
     QByteArray Serialize() const;
 
     std::optional<RegValue> Read(const QString& key, const QString& name) const;
@@ -30,12 +31,14 @@ public:
 private:
     struct Line {
         bool IsValue = false;
-        QString Name;    // value name, "" for the default value
-        RegValue Value;  // for a value line
-        QString Raw;     // the original text of a line kept as read
+        QString Name;          // value name, "" for the default value
+        RegValue Value;        // for a value line
+        QString Raw;           // the original text of a line kept as read
+        QByteArray Undecoded;  // the original bytes of a line that is not valid text
     };
     struct Section {
-        QString Header;  // the text between the brackets
+        QString Header;              // the text between the brackets
+        QByteArray UndecodedHeader;  // the whole "[...]" line when it is not valid text
         std::vector<Line> Lines;
     };
 
@@ -43,7 +46,7 @@ private:
     const Section* FindSection(const QString& key) const;
     static QString KeyOf(const QString& header);
 
-    std::vector<QString> FPreamble;
+    std::vector<Line> FPreamble;
     std::vector<Section> FSections;
 };
 

@@ -6,14 +6,15 @@
 #include <sys/file.h>
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
 #include "platform/AtomicFile.h"
-#include "platform/linux/RegistryDocument.h"
+#include "platform/linux/KeepAside.h"
+#include "platform/linux/LinkTarget.h"
+#include "platform/linux/MakeFolders.h"
 #include "platform/linux/UniqueFd.h"
 
 namespace dravemo {
@@ -23,11 +24,11 @@ namespace {
 // Holds an exclusive flock on the hive's companion lock file.
 class HiveLock {
 public:
-    explicit HiveLock(const QString& hivePath) {
-        const QByteArray lockPath = (hivePath + QStringLiteral(".lock")).toUtf8();
-        FFd = UniqueFd(::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    explicit HiveLock(const std::string& hivePath) {
+        const std::string lockPath = hivePath + ".lock";
+        FFd = UniqueFd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
         if (!FFd.Valid()) {
-            throw std::runtime_error("Cannot open the settings lock \"" + lockPath.toStdString() +
+            throw std::runtime_error("Cannot open the settings lock \"" + lockPath +
                                      "\": " + std::strerror(errno));
         }
         while (::flock(FFd.Get(), LOCK_EX) != 0) {
@@ -42,30 +43,17 @@ private:
     UniqueFd FFd;  // closing the descriptor releases the lock
 };
 
-std::optional<QByteArray> ReadWhole(const QString& path) {
-    QFile file(path);
-    if (!file.exists()) return QByteArray();
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return file.readAll();
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, std::max<size_t>(slash, 1));
 }
 
-// Loads the hive; a file that is not a registry file is moved aside (the caller holds the
-// lock) and an empty hive is returned.
-RegistryDocument LoadOrSetAside(const QString& path) {
-    const auto content = ReadWhole(path);
-    if (!content) {
-        throw std::runtime_error("Cannot read the settings file \"" + path.toStdString() + "\"");
-    }
-    if (auto doc = RegistryDocument::Parse(*content)) return std::move(*doc);
-    const QString bad = path + QStringLiteral(".bad");
-    QFile::remove(bad);
-    QFile::rename(path, bad);
-    return *RegistryDocument::Parse(QByteArray());
-}
+// The settings are the user's own: their folder is made 0700.
+void MakeSettingsFolder(const std::string& file) { MakeFolders(FolderOf(file), 0700); }
 
 }  // namespace
 
-RegistryFile::RegistryFile(QString path) : FPath(std::move(path)) {}
+RegistryFile::RegistryFile(QString path) : FPath(std::move(path)), FFilePath(FPath.toStdString()) {}
 
 QString RegistryFile::DefaultPath() {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -73,42 +61,77 @@ QString RegistryFile::DefaultPath() {
     return config + QStringLiteral("/dravemo/registry.reg");
 }
 
+int RegistryFile::Parses() const {
+    std::lock_guard guard(FMutex);
+    return FCache.Parses();
+}
+
+const RegistryDocument& RegistryFile::Current(bool locked) {
+    if (const RegistryDocument* document = FCache.Load(FFilePath, kMaxFileSize)) return *document;
+    if (!locked) {
+        // Moving the file is a change: made under the lock, to what the file holds then.
+        HiveLock lock(FFilePath);
+        return Current(true);
+    }
+    // The file a link points to is moved, so that the link finds a fresh file there later.
+    const QString keptAs = QString::fromStdString(KeepAside(LinkTarget(FFilePath)));
+    if (FTell) {
+        FTell(keptAs);
+    } else {
+        FUntold.push_back(keptAs);
+    }
+    const RegistryDocument* empty = FCache.Load(FFilePath, kMaxFileSize);
+    if (!empty) throw std::runtime_error("The settings file \"" + FFilePath + "\" is unreadable");
+    return *empty;
+}
+
 std::optional<RegValue> RegistryFile::Read(const QString& key, const QString& name) {
-    // Writers replace the file by renaming, so a plain read always sees a whole file.
-    const auto content = ReadWhole(FPath);
-    if (!content) return std::nullopt;
-    if (auto doc = RegistryDocument::Parse(*content)) return doc->Read(key, name);
+    std::lock_guard guard(FMutex);
     try {
-        QDir().mkpath(QFileInfo(FPath).absolutePath());
-        HiveLock lock(FPath);
-        return LoadOrSetAside(FPath).Read(key, name);
+        return Current(false).Read(key, name);
     } catch (const std::exception&) {
         return std::nullopt;
     }
 }
 
-template <typename F>
-void RegistryFile::Modify(F change) {
-    const QString folder = QFileInfo(FPath).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        throw std::runtime_error("Cannot create the settings folder \"" + folder.toStdString() +
-                                 "\"");
+void RegistryFile::Store(const QString& key, const QString& name,
+                         const std::optional<RegValue>& value) {
+    std::lock_guard guard(FMutex);
+    // Most writes store what is there already: those need neither the lock nor a rewrite.
+    if (Current(false).Read(key, name) == value) return;
+    MakeSettingsFolder(FFilePath);
+    HiveLock lock(FFilePath);
+    const RegistryDocument& current = Current(true);
+    if (current.Read(key, name) == value) return;
+    RegistryDocument changed = current;
+    if (value) {
+        changed.Write(key, name, *value);
+    } else {
+        changed.Delete(key, name);
     }
-    HiveLock lock(FPath);
-    RegistryDocument doc = LoadOrSetAside(FPath);
-    change(doc);
-    AtomicFile file(FPath.toStdString());
-    file.Write(doc.Serialize().toStdString());
+    QByteArray bytes = changed.Serialize();
+    const std::string target = LinkTarget(FFilePath);
+    MakeSettingsFolder(target);
+    AtomicFile file(target, AtomicFile::Method::Unnamed, AtomicFile::Access::OwnerOnly);
+    file.Write(bytes.constData(), static_cast<size_t>(bytes.size()));
     file.Commit();
+    FCache.Stored(FFilePath, std::move(bytes), std::move(changed));
 }
 
 void RegistryFile::Write(const QString& key, const QString& name, const RegValue& value) {
-    Modify([&](RegistryDocument& doc) { doc.Write(key, name, value); });
+    Store(key, name, value);
 }
 
 void RegistryFile::Delete(const QString& key, const QString& name) {
-    if (!Read(key, name)) return;
-    Modify([&](RegistryDocument& doc) { doc.Delete(key, name); });
+    Store(key, name, std::nullopt);
+}
+
+void RegistryFile::OnKeptAside(std::function<void(const QString& keptAs)> tell) {
+    std::lock_guard guard(FMutex);
+    FTell = std::move(tell);
+    if (!FTell) return;
+    for (const QString& keptAs : FUntold) FTell(keptAs);
+    FUntold.clear();
 }
 
 }  // namespace dravemo

@@ -78,7 +78,7 @@ TEST_F(RegistryFileTest, DeleteRemovesOnlyThatValue) {
     EXPECT_EQ(hive.Read(kKey, "b"), RegValue::Dword(2));
 }
 
-TEST_F(RegistryFileTest, NothingIsCached) {
+TEST_F(RegistryFileTest, EachHiveSeesTheOthersWrites) {
     RegistryFile one = Hive();
     RegistryFile two = Hive();
     one.Write(kKey, "x", RegValue::Dword(1));
@@ -94,21 +94,137 @@ TEST_F(RegistryFileTest, ATextWithALineBreakIsRefusedAndLosesNothing) {
     EXPECT_EQ(hive.Read(kKey, "path"), RegValue::String("/ok"));
 }
 
-TEST_F(RegistryFileTest, ABrokenFileIsSetAsideAndReadingGoesOn) {
-    for (const std::string& content : {std::string("this is not a registry file\n"),
-                                       std::string("REGEDIT4\n\"x\"=\xff\xfe bad utf8\n")}) {
-        test::WriteFile(Path(), content);
+// The text in UTF-16 with its byte-order mark, as the other platform's registry editor exports.
+std::string Utf16(const QString& text, bool littleEndian) {
+    std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (const QChar c : text) {
+        const char low = static_cast<char>(c.unicode() & 0xFF);
+        const char high = static_cast<char>(c.unicode() >> 8);
+        bytes += littleEndian ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+}
+
+TEST_F(RegistryFileTest, ReadsEveryEncodingAndHeaderAnExportMayHave) {
+    const QString text = QStringLiteral(
+        "Windows Registry Editor Version 5.00\r\n\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Orvantel\\Dravemo]\r\n"
+        "\"area\"=dword:00000002\r\n"
+        "\"path\"=\"C:\\\\Users\\\\민수\\\\Пример\"\r\n"
+        "\"blob\"=hex(b):01,00,00,00,00,00,00,00\r\n");
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {
+        {"UTF-16LE", Utf16(text, true)},
+        {"UTF-16BE", Utf16(text, false)},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + text.toStdString()},
+        {"UTF-8", text.toStdString()},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        test::WriteFile(Path(), file.bytes);
         RegistryFile hive = Hive();
-        EXPECT_FALSE(hive.Read(kKey, "area"));
-        EXPECT_EQ(test::ReadFile(Path().string() + ".bad"), content);
-        hive.Write(kKey, "area", RegValue::Dword(2));
         EXPECT_EQ(hive.Read(kKey, "area"), RegValue::Dword(2));
-        std::filesystem::remove(Path());
+        EXPECT_EQ(hive.Read(kKey, "path"), RegValue::String("C:\\Users\\민수\\Пример"));
+        // Reading, and storing what is stored already, leave the file as it was.
+        hive.Write(kKey, "area", RegValue::Dword(2));
+        hive.Delete(kKey, "absent");
+        EXPECT_EQ(test::ReadFile(Path()), file.bytes);
+        // A change writes the whole hive in UTF-8, every other line kept.
+        hive.Write(kKey, "area", RegValue::Dword(3));
+        EXPECT_EQ(test::ReadFile(Path()),
+                  "REGEDIT4\r\n\r\n"
+                  "[HKEY_CURRENT_USER\\Software\\Orvantel\\Dravemo]\r\n"
+                  "\"area\"=dword:00000003\r\n"
+                  "\"path\"=\"C:\\\\Users\\\\민수\\\\Пример\"\r\n"
+                  "\"blob\"=hex(b):01,00,00,00,00,00,00,00\r\n"
+                  "\r\n");
     }
 }
 
+TEST_F(RegistryFileTest, LinesWithInvalidBytesAreKeptAsTheyAre) {
+    const std::string badValue = "\"path\"=\"/home/\xE9t\xE9\"";
+    const std::string badSection = "[HKEY_CURRENT_USER\\Software\\\xFF\\Dravemo]";
+    const std::string badBlob = "\"blob\"=hex:01,\\\r\n  \xC3\x28";
+    std::string content;
+    for (const std::string& line :
+         {std::string("REGEDIT4"), std::string(),
+          std::string("[HKEY_CURRENT_USER\\Software\\Orvantel\\Dravemo]"),
+          std::string("\"area\"=dword:00000001"), badValue, badBlob, std::string(), badSection,
+          std::string("\"sound\"=dword:00000003")}) {
+        content += line + "\r\n";
+    }
+    test::WriteFile(Path(), content);
+    RegistryFile hive = Hive();
+    EXPECT_EQ(hive.Read(kKey, "area"), RegValue::Dword(1));
+    EXPECT_FALSE(hive.Read(kKey, "path")) << "a line that is not text is no value";
+    EXPECT_FALSE(hive.Read(kKey, "blob"));
+    EXPECT_FALSE(hive.Read(kKey, "sound"))
+        << "the values of a section that is not text are not ours";
+    EXPECT_FALSE(std::filesystem::exists(Path().string() + ".bad"));
+
+    hive.Write(kKey, "path", RegValue::String("/home/été"));
+    const std::string after = test::ReadFile(Path());
+    for (const std::string& kept :
+         {badValue + "\r\n", badBlob + "\r\n", badSection + "\r\n\"sound\"=dword:00000003\r\n"}) {
+        EXPECT_NE(after.find(kept), std::string::npos) << kept;
+    }
+    EXPECT_EQ(hive.Read(kKey, "path"), RegValue::String("/home/été"));
+}
+
+TEST_F(RegistryFileTest, AnUnreadableFileIsKeptAsideWithoutReplacingAnEarlierOne) {
+    std::string tooLarge = "REGEDIT4\r\n; ";
+    tooLarge += std::string(RegistryFile::kMaxFileSize - tooLarge.size() + 1, 'x');
+    const std::string files[] = {
+        "this is not a registry file\n",
+        // UTF-16 without its mark is not taken for text of any kind.
+        Utf16(QStringLiteral("REGEDIT4\r\n"), true).substr(2),
+        tooLarge,
+    };
+    RegistryFile hive = Hive();
+    std::vector<QString> told;
+    hive.OnKeptAside([&](const QString& keptAs) { told.push_back(keptAs); });
+    const std::string base = Path().string() + ".bad";
+    const std::string names[] = {base, base + ".1", base + ".2"};
+    for (size_t i = 0; i < std::size(files); ++i) {
+        test::WriteFile(Path(), files[i]);
+        hive.Write(kKey, "area", RegValue::Dword(static_cast<int32_t>(i)));
+        EXPECT_EQ(hive.Read(kKey, "area"), RegValue::Dword(static_cast<int32_t>(i)));
+        ASSERT_EQ(told.size(), i + 1);
+        EXPECT_EQ(told[i].toStdString(), names[i]);
+    }
+    for (size_t i = 0; i < std::size(files); ++i) {
+        EXPECT_TRUE(test::ReadFile(names[i]) == files[i]) << names[i];
+    }
+    EXPECT_EQ(told.size(), 3u) << "each file is told once";
+}
+
+TEST_F(RegistryFileTest, AFileKeptAsideBeforeAnyoneListenedIsToldLater) {
+    test::WriteFile(Path(), "garbage\n");
+    RegistryFile hive = Hive();
+    EXPECT_FALSE(hive.Read(kKey, "area"));
+    std::vector<QString> told;
+    hive.OnKeptAside([&](const QString& keptAs) { told.push_back(keptAs); });
+    EXPECT_EQ(told, std::vector<QString>{QString::fromStdString(Path().string() + ".bad")});
+    hive.OnKeptAside({});
+    test::WriteFile(Path(), "garbage again\n");
+    EXPECT_FALSE(hive.Read(kKey, "area"));
+    EXPECT_EQ(told.size(), 1u) << "nobody listens any more";
+}
+
+TEST_F(RegistryFileTest, AFileJustBelowTheLimitIsRead) {
+    std::string content =
+        "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Orvantel\\Dravemo]\r\n"
+        "\"area\"=dword:00000002\r\n; ";
+    content += std::string(RegistryFile::kMaxFileSize - content.size(), 'x');
+    test::WriteFile(Path(), content);
+    EXPECT_EQ(Hive().Read(kKey, "area"), RegValue::Dword(2));
+}
+
 TEST_F(RegistryFileTest, ConcurrentWritersLoseNothing) {
-    constexpr int kValues = 400;  // each write rewrites the whole file: enough interleaving, cheap under load
+    constexpr int kValues =
+        400;  // each write rewrites the whole file: enough interleaving, cheap under load
     auto writer = [this](const QString& prefix) {
         RegistryFile hive = Hive();
         for (int i = 0; i < kValues; ++i)

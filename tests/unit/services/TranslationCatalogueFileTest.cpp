@@ -12,6 +12,8 @@ namespace dravemo {
 namespace {
 
 const QStringList kLanguages = {"ko", "en", "ja", "zh", "ru", "it", "fr"};
+// The design's blocks come first, unchanged; the program's later texts are appended after them.
+constexpr size_t kDesignBlocks = 66;
 
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
@@ -69,8 +71,8 @@ TEST_F(CatalogueFile, IsUtf8WithCrLfLineEndsAndOneEmptyLineBetweenBlocks) {
     EXPECT_FALSE(body.contains("\xEF\xBB\xBF")) << "a second byte-order mark";
 }
 
-TEST_F(CatalogueFile, HasSixtySixBlocksOfSevenLanguagesInTheirOrder) {
-    ASSERT_EQ(blocks.size(), 66u);
+TEST_F(CatalogueFile, HasTheDesignsBlocksAndEveryBlockHasSevenLanguagesInTheirOrder) {
+    ASSERT_GE(blocks.size(), kDesignBlocks);
     const QStringList first = {"ko", "en", "ja", "zh", "ru", "it", "fr"};
     const QStringList others = {"ko", "en", "ja", "ru", "zh", "it", "fr"};
     for (size_t i = 0; i < blocks.size(); ++i) {
@@ -150,7 +152,8 @@ TEST_F(CatalogueFile, HoldsTheProgramsKoreanTextsWithTheirEnglishInOrder) {
         {"클립보드 사용을 방지하는 프로그램이 실행중입니다.",
          "A program preventing clipboard usage is running."},
     };
-    ASSERT_EQ(blocks.size(), entries.size());
+    ASSERT_EQ(entries.size(), kDesignBlocks);
+    ASSERT_GE(blocks.size(), entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         EXPECT_EQ(blocks[i].Text("ko"), entries[i].first) << "entry " << i + 1;
         EXPECT_EQ(blocks[i].Text("en"), entries[i].second) << "entry " << i + 1;
@@ -204,7 +207,7 @@ TEST_F(CatalogueFile, FixedTranslationsAreStoredExactly) {
         {58, "fr", "\"Fichier %s introuvable.\""},
         {3, "ja", "フルスクリーン"},
     };
-    ASSERT_EQ(blocks.size(), 66u);
+    ASSERT_GE(blocks.size(), kDesignBlocks);
     for (const Row& row : rows) {
         EXPECT_EQ(blocks[row.Entry - 1].Text(row.Code), row.Text)
             << "entry " << row.Entry << " " << row.Code.toStdString();
