@@ -80,6 +80,8 @@ int HandOver(const QString& firstArgument, InstanceLocator& locator, InstanceLoc
 
 }  // namespace
 
+void RegisterProgramResources() { RegisterResources(); }
+
 int ProgramEntry(const QString& firstArgument, InstanceLocator& locator, InstanceLock& lock,
                  const std::function<void()>& runFirstInstance,
                  const std::function<void(int)>& sleepMs, std::ostream& err) {
@@ -98,7 +100,7 @@ void RunFirstInstance(
     // The browser engine draws with the same graphics contexts as the rest of the program.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    RegisterResources();
+    RegisterProgramResources();
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("Dravemo"));
     DesktopPorts desktop = CreateDesktopPorts();

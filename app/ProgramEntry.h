@@ -28,6 +28,10 @@ int ProgramEntry(const QString& firstArgument, InstanceLocator& locator, Instanc
                  const std::function<void()>& runFirstInstance,
                  const std::function<void(int)>& sleepMs, std::ostream& err);
 
+// Makes the program's embedded resources (translations, sound, icons) available; once the
+// application object exists.
+void RegisterProgramResources();
+
 // Runs the first instance: the application object, the adapters, the main window and the
 // message loop. Returns when the program ends.
 // `makeWebPageWindow` makes the web page window over the user's registry.

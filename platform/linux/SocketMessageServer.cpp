@@ -131,6 +131,7 @@ void SocketMessageServer::Run() {
                 ReadFrom(id, complete);
             }
         }
+        CatchUp(complete);
         // Identifiers grow with each accepted connection: the earliest sender goes first.
         std::sort(complete.begin(), complete.end());
         for (const uint64_t id : complete) Dispatch(id);
@@ -203,6 +204,16 @@ void SocketMessageServer::ReadFrom(uint64_t id, std::vector<uint64_t>& complete)
     ::epoll_ctl(FPoll.Get(), EPOLL_CTL_DEL, c.Fd.Get(), nullptr);
     c.Dispatched = true;
     complete.push_back(id);
+}
+
+void SocketMessageServer::CatchUp(std::vector<uint64_t>& complete) {
+    if (complete.empty()) return;
+    const uint64_t latest = *std::max_element(complete.begin(), complete.end());
+    std::vector<uint64_t> earlier;
+    for (auto it = FConnections.begin(); it != FConnections.end() && it->first < latest; ++it) {
+        if (!it->second.Dispatched) earlier.push_back(it->first);
+    }
+    for (const uint64_t id : earlier) ReadFrom(id, complete);
 }
 
 void SocketMessageServer::Dispatch(uint64_t id) {

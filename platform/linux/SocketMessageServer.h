@@ -5,10 +5,10 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/InstanceChannel.h"
@@ -51,6 +51,10 @@ private:
     void AcceptAll(std::vector<uint64_t>& complete);
     // Reads what has arrived; a request that is complete is added to `complete`.
     void ReadFrom(uint64_t id, std::vector<uint64_t>& complete);
+    // A request completed in this round may have been written after an earlier sender's whose
+    // bytes came in after that sender was last read: those are read now, so that neither is
+    // handed on ahead of the other.
+    void CatchUp(std::vector<uint64_t>& complete);
     void Dispatch(uint64_t id);
     void AnswerFinished();
     void CloseOverdue(Clock::time_point now);
@@ -66,7 +70,7 @@ private:
     std::shared_ptr<Shared> FShared;
     std::thread FThread;
     // Touched by the server thread only.
-    std::unordered_map<uint64_t, Connection> FConnections;
+    std::map<uint64_t, Connection> FConnections;  // by identifier: in order of acceptance
     std::deque<std::pair<Clock::time_point, uint64_t>> FDeadlines;  // in order of acceptance
     uint64_t FNextId = 0;
     bool FAccepting = true;

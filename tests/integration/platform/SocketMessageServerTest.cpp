@@ -18,6 +18,7 @@
 #include "platform/linux/SocketMessageServer.h"
 #include "platform/linux/UniqueFd.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/RawSocketPeer.h"
 #include "tests/support/TempDir.h"
 
 namespace dravemo {
@@ -31,28 +32,6 @@ auto WhileServing(F work) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return result.get();
-}
-
-// A raw connection to the socket in `folder`, as any program can open one.
-UniqueFd ConnectTo(const std::string& folder) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string path = folder + "/TFrmDravemo";
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    EXPECT_EQ(::connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0)
-        << std::strerror(errno);
-    return fd;
-}
-
-// Everything the peer sends until it closes (or the time-out passes).
-std::string ReadToEnd(int fd, std::chrono::seconds timeout = std::chrono::seconds(30)) {
-    std::string bytes;
-    char buffer[64];
-    while (framing::ReadExact(fd, buffer, 1, std::chrono::steady_clock::now() + timeout)) {
-        bytes += buffer[0];
-    }
-    return bytes;
 }
 
 // The application object the server hands requests to, and a runtime folder.
@@ -77,10 +56,10 @@ protected:
     // Sends raw bytes, closes the sending side and returns the raw answer.
     std::string RawExchange(const std::string& bytes) {
         return WhileServing([&] {
-            UniqueFd fd = ConnectTo(Folder());
+            UniqueFd fd = test::ConnectTo(Folder());
             framing::WriteAll(fd.Get(), bytes.data(), bytes.size(), std::nullopt);
             ::shutdown(fd.Get(), SHUT_WR);
-            return ReadToEnd(fd.Get());
+            return test::ReadToEnd(fd.Get());
         });
     }
 
@@ -212,14 +191,14 @@ TEST_F(ServerFolder, SimultaneousSendersAreAllAnsweredInOrderOfArrival) {
     const uint32_t count = SocketMessageServer::kMaxConnections + 100;
     std::vector<UniqueFd> senders;
     for (uint32_t i = 0; i < count; ++i) {
-        senders.push_back(ConnectTo(dir.Str()));
+        senders.push_back(test::ConnectTo(dir.Str()));
         const std::string request = framing::EncodeRequest({0x0400, i, {}});
-        ASSERT_TRUE(framing::WriteAll(senders.back().Get(), request.data(), request.size(),
-                                      std::nullopt));
+        ASSERT_TRUE(
+            framing::WriteAll(senders.back().Get(), request.data(), request.size(), std::nullopt));
     }
     const std::vector<std::string> answers = WhileServing([&] {
         std::vector<std::string> all;
-        for (const UniqueFd& fd : senders) all.push_back(ReadToEnd(fd.Get()));
+        for (const UniqueFd& fd : senders) all.push_back(test::ReadToEnd(fd.Get()));
         return all;
     });
     ASSERT_EQ(order.size(), count);
@@ -240,7 +219,7 @@ TEST_F(ServerFolder, SlowSendersAreClosedAtTheirDeadlineWithoutHoldingUpOthers) 
     const auto start = Clock::now();
     std::vector<UniqueFd> slow;
     for (int i = 0; i < 40; ++i) {
-        slow.push_back(ConnectTo(dir.Str()));
+        slow.push_back(test::ConnectTo(dir.Str()));
         // Half announce a payload they then trickle; half stall within the header.
         const std::string opening = framing::EncodeRequest({0x004A, 1, QByteArray(1000, 'x')});
         ::send(slow.back().Get(), opening.data(), i % 2 == 0 ? 12 : 5, MSG_NOSIGNAL);
@@ -260,7 +239,7 @@ TEST_F(ServerFolder, SlowSendersAreClosedAtTheirDeadlineWithoutHoldingUpOthers) 
     }
     const std::vector<std::string> answers = WhileServing([&] {
         std::vector<std::string> all;
-        for (const UniqueFd& fd : slow) all.push_back(ReadToEnd(fd.Get()));
+        for (const UniqueFd& fd : slow) all.push_back(test::ReadToEnd(fd.Get()));
         return all;
     });
     const auto closed = Clock::now() - start;
@@ -284,16 +263,9 @@ TEST_F(ServerFolder, ASenderReportsAWindowThatCannotServeIt) {
                           Case{"never takes the connection", false, false}}) {
         const std::string folder = dir.Str() + "/" + std::to_string(c.accept + 2 * c.closeAtOnce);
         std::filesystem::create_directory(folder);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const std::string path = folder + "/TFrmDravemo";
-        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-        UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        ASSERT_EQ(::bind(listener.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address),
-                  0);
-        ASSERT_EQ(::listen(listener.Get(), 0), 0);
+        UniqueFd listener = test::ListenAt(folder, 0);
         std::vector<UniqueFd> held;
-        if (!c.accept) held.push_back(ConnectTo(folder));  // fills the queue of one
+        if (!c.accept) held.push_back(test::ConnectTo(folder));  // fills the queue of one
         std::atomic<bool> stop{false};
         std::thread peer([&] {
             while (c.accept && !stop) {

@@ -21,7 +21,7 @@ struct FakeInstance : InstanceLocator, InstanceLock {
     int checks = 0;
     std::optional<int32_t> answer = 0;  // what the running window answers
     bool hangs = false;                 // it takes requests but never answers
-    int deafSends = 0;       // sends that find nothing listening yet (-1: it never listens)
+    int deafSends = 0;        // sends that find nothing listening yet (-1: it never listens)
     int lockFreesAfter = -1;  // lock attempts before the holder ends (-1: it never does)
     int lockTries = 0;
     QByteArray lastPayload;
@@ -174,8 +174,8 @@ TEST(ProgramEntry, ARunningInstanceThatDoesNotListenIsWaitedForThenReported) {
              // "/start" asks nothing of the running one, so it waits for nothing either.
              Case{"/start", -1, -1, 0, 0, 0, ""},
          }) {
-        const std::string name = std::string(c.argument) + " " + std::to_string(c.deafSends) +
-                                 " " + std::to_string(c.lockFreesAfter);
+        const std::string name = std::string(c.argument) + " " + std::to_string(c.deafSends) + " " +
+                                 std::to_string(c.lockFreesAfter);
         Entry e;
         e.instance.running = true;
         e.instance.lockFree = false;
