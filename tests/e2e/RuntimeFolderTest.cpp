@@ -76,7 +76,10 @@ TEST_F(TakenRuntimeFolder, IsRefusedWithAMessageBoxNamingTheFolderAndTheReason) 
         std::vector<std::string> argv = c.runAs;
         argv.push_back(DRAVEMO_BINARY);
         ChildProcess::Env env = session.Env();
-        for (const auto& [name, value] : c.env) env[name] = value;
+        for (const auto& [name, value] : c.env) {
+            if (name.front() == '-') env.erase(name.substr(1));
+            env[name] = value;
+        }
         ChildProcess program(argv, env, true);
         std::vector<std::string> boxes;
         EXPECT_TRUE(WaitUntil(

@@ -24,14 +24,16 @@ long Ms(Clock::duration d) {
 class SocketLoad : public ::testing::Test {
 protected:
     void SetUp() override {
-        // "about" opens the home page: a stand-in opener keeps a real browser out of the test.
+        // "about" opens the home page: with no opener to be found nothing is started, and the
+        // request is still answered 1 by the window that handled it.
         const std::filesystem::path bin = session.home / "bin";
-        WriteFile(bin / "xdg-open", "#!/bin/sh\nexit 0\n");
-        std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
-        session.Extra["PATH"] = bin.string() + ":" + std::getenv("PATH");
+        std::filesystem::create_directories(bin);
         session.Extra["DRAVEMO_HOME_URL"] = "http://127.0.0.1:9";
         session.WriteSettings("\"area\"=dword:00000000\r\n\"saveto\"=dword:00000000\r\n");
-        first = session.Start({"/start"});
+        ChildProcess::Env env = session.Env();
+        env["PATH"] = bin.string();
+        first =
+            std::make_unique<ChildProcess>(std::vector<std::string>{DRAVEMO_BINARY, "/start"}, env);
         ASSERT_TRUE(session.WaitForInstance());
     }
 
@@ -39,11 +41,15 @@ protected:
     std::unique_ptr<ChildProcess> first;
 };
 
-// Two hundred senders connect and write their requests one right after the other. Replies
-// written in the order the requests arrived are, whenever the senders look, a prefix of them.
+// Two hundred senders connect and write their requests one right after the other; each gets
+// the window's own answer. Replies written in the order the requests arrived are, whenever the
+// senders look, a prefix of them.
 TEST_F(SocketLoad, TwoHundredSimultaneousSendersAreAllAnsweredInOrderOfArrival) {
     constexpr size_t kSenders = 200;
-    const std::string request = framing::EncodeRequest({0x0400, 0, {}});  // ignored, answered 0
+    QByteArray about;
+    for (const char c : std::string(R"({"command":"about"})")) about.append(c).append('\0');
+    about.append(2, '\0');
+    const std::string request = framing::EncodeRequest({0x004A, 1, about});
     const auto start = Clock::now();
     std::vector<UniqueFd> senders;
     for (size_t i = 0; i < kSenders; ++i) {
@@ -73,7 +79,7 @@ TEST_F(SocketLoad, TwoHundredSimultaneousSendersAreAllAnsweredInOrderOfArrival) 
             unsigned char reply[4];
             if (framing::ReadExact(senders[i].Get(), reply, 4,
                                    Clock::now() + std::chrono::seconds(1)) &&
-                framing::DecodeU32(reply) == 0) {
+                framing::DecodeU32(reply) == 1) {
                 answered[i] = true;
                 ++count;
             } else {
@@ -86,7 +92,7 @@ TEST_F(SocketLoad, TwoHundredSimultaneousSendersAreAllAnsweredInOrderOfArrival) 
     const auto took = Clock::now() - start;
     std::cout << "[ measure  ] " << kSenders << " simultaneous senders answered in " << Ms(took)
               << " ms\n";
-    EXPECT_EQ(count, kSenders) << broken << " closed without an answer";
+    EXPECT_EQ(count, kSenders) << broken << " closed without the window's answer";
     EXPECT_TRUE(inOrder) << "a later sender was answered before an earlier one";
     EXPECT_LT(took, std::chrono::seconds(4)) << "the requirement is 2 s; measured " << Ms(took);
     EXPECT_TRUE(first->Running());
