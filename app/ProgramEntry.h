@@ -16,6 +16,7 @@ namespace dravemo {
 constexpr int kExitNotCaptured = 1;  // "/capture": the running instance did not capture
 constexpr int kExitNoInstance = 2;   // "/capture": no instance runs
 constexpr int kExitNoAnswer = 3;     // the running instance could not be reached or gave no answer
+constexpr int kExitNoRuntimeFolder = 4;  // the runtime folder cannot be used: nothing can run
 
 // The start of the process: "/uninst" asks a running instance to quit and waits up to about a
 // second for it to go; "/capture" (or "--capture") asks it to capture and reports the outcome
