@@ -28,8 +28,9 @@ std::optional<int> AnswerInformationSwitch(const QString& argument, const HelpLo
            "  -h, --help  show this text\n"
            "  --version   show the version\n"
            "\n"
-           "A running Dravemo that does not answer within 5 seconds is reported on standard\n"
-           "error, with exit code 3.\n"
+           "A running Dravemo that cannot be reached or does not answer within 5 seconds is\n"
+           "reported on standard error, with exit code 3. A runtime folder that cannot be used\n"
+           "(another user's, or not a folder) stops Dravemo with exit code 4.\n"
            "\n"
            "Settings:        "
         << where.SettingsFile

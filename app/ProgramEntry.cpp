@@ -26,20 +26,43 @@ bool IsCaptureSwitch(const QString& argument) {
     return argument == QStringLiteral("/capture") || argument == QStringLiteral("--capture");
 }
 
+// How long a request waits for a running instance that does not listen yet (it is starting
+// up), and how often it tries.
+constexpr int kReachWaitMs = 5000;
+constexpr int kReachStepMs = 100;
+
+// Sends the message to the instance that holds the lock. While nothing listens, the request is
+// tried again for up to kReachWaitMs; when the lock comes free meanwhile (that instance ended)
+// this process takes it and the result is nullopt. Throws NoAnswerError when the instance
+// cannot be reached in time or does not answer.
+std::optional<int32_t> SendToRunning(const WindowMessage& message, InstanceLocator& locator,
+                                     InstanceLock& lock, const std::function<void(int)>& sleepMs) {
+    for (int waited = 0;; waited += kReachStepMs) {
+        if (const auto answer = locator.Send(message)) return answer;
+        if (lock.TryAcquire()) return std::nullopt;
+        if (waited >= kReachWaitMs) {
+            throw NoAnswerError("Dravemo is running but took no request within " +
+                                std::to_string(kReachWaitMs / 1000) + " s.");
+        }
+        sleepMs(kReachStepMs);
+    }
+}
+
 int HandOver(const QString& firstArgument, InstanceLocator& locator, InstanceLock& lock,
              const std::function<void()>& runFirstInstance, const std::function<void(int)>& sleepMs,
              std::ostream& err) {
     if (IsCaptureSwitch(firstArgument)) {
-        const auto answer = locator.Send(
-            {WM_COPYDATA, 1, CopyDataBlock(QStringLiteral(R"({"command":"capture"})"))});
+        const auto answer = SendToRunning(
+            {WM_COPYDATA, 1, CopyDataBlock(QStringLiteral(R"({"command":"capture"})"))}, locator,
+            lock, sleepMs);
         if (!answer) {
             err << "dravemo: Dravemo is not running; start it first.\n";
             return kExitNoInstance;
         }
         return *answer == 1 ? 0 : kExitNotCaptured;
     }
-    const bool found = locator.WindowExists();
     if (firstArgument == QStringLiteral("/uninst")) {
+        const bool found = locator.WindowExists();
         if (found) locator.Send({WM_USER, 2, {}});
         for (int check = 0; check < 10; ++check) {
             if (!found || !locator.WindowExists()) break;
@@ -47,15 +70,18 @@ int HandOver(const QString& firstArgument, InstanceLocator& locator, InstanceLoc
         }
         return 0;
     }
-    if (!lock.TryAcquire()) {
-        if (firstArgument != QStringLiteral("/start") && found) locator.Send({WM_USER, 1, {}});
-        return 0;
+    // A second start asks the running one to show its window, unless started with "/start".
+    // Should that one end before it could be asked, this start runs in its place.
+    if (lock.TryAcquire() || (firstArgument != QStringLiteral("/start") &&
+                              !SendToRunning({WM_USER, 1, {}}, locator, lock, sleepMs))) {
+        runFirstInstance();
     }
-    runFirstInstance();
     return 0;
 }
 
 }  // namespace
+
+void RegisterProgramResources() { RegisterResources(); }
 
 int ProgramEntry(const QString& firstArgument, InstanceLocator& locator, InstanceLock& lock,
                  const std::function<void()>& runFirstInstance,
@@ -75,7 +101,7 @@ void RunFirstInstance(
     // The browser engine draws with the same graphics contexts as the rest of the program.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    RegisterResources();
+    RegisterProgramResources();
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("Dravemo"));
     DesktopPorts desktop = CreateDesktopPorts();

@@ -8,6 +8,7 @@
 
 #include "app/CommandLineHelp.h"
 #include "app/ProgramEntry.h"
+#include "app/RuntimeFolderRefusal.h"
 #include "capture/web/TFrmIExplorer.h"
 #include "platform/PlatformFactory.h"
 
@@ -21,7 +22,12 @@ int main(int argc, char** argv) {
                 firstArgument, {where.SettingsFile, where.MessageSocket}, std::cout)) {
             return *code;
         }
-        InstancePorts instance = CreateInstancePorts();
+        InstancePorts instance;
+        try {
+            instance = CreateInstancePorts();
+        } catch (const RuntimeFolderError& e) {
+            return RefuseToStart(argc, argv, e, std::cerr);
+        }
         return ProgramEntry(
             firstArgument, *instance.Locator, *instance.Lock,
             [&] { RunFirstInstance(argc, argv, firstArgument, NewFrmIExplorer); },

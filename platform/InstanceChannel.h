@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace dravemo {
 
@@ -36,6 +38,32 @@ public:
 class NoAnswerError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The per-user runtime folder, home of the instance lock and the message socket, cannot be
+// used. what() says which folder and why in one line for the terminal.
+class RuntimeFolderError : public std::runtime_error {
+public:
+    enum class Problem {
+        CannotCreate,   // Detail: the system's reason
+        NotAFolder,     // something else (a file, a link) is in its place
+        OtherOwner,     // Detail: the owner's user name, or number
+        CannotProtect,  // its permissions cannot be set to this user's alone; Detail: the reason
+    };
+    RuntimeFolderError(const std::string& message, std::string folder, Problem problem,
+                       std::string detail = {})
+        : std::runtime_error(message),
+          FFolder(std::move(folder)),
+          FProblem(problem),
+          FDetail(std::move(detail)) {}
+    const std::string& Folder() const { return FFolder; }
+    Problem Why() const { return FProblem; }
+    const std::string& Detail() const { return FDetail; }
+
+private:
+    std::string FFolder;
+    Problem FProblem;
+    std::string FDetail;
 };
 
 // Finds the running instance's main window and sends it messages.

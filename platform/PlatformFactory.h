@@ -29,8 +29,20 @@ struct InstancePorts {
     std::unique_ptr<InstanceLock> Lock;
     std::unique_ptr<InstanceLocator> Locator;
 };
-// Throws std::runtime_error when the per-user runtime folder cannot be used.
+// Throws RuntimeFolderError when the per-user runtime folder cannot be used.
 InstancePorts CreateInstancePorts();
+
+// Whether windows can be shown at all (a display answers). The application object cannot be
+// made without one, so this is asked before making it.
+bool CanShowWindows();
+
+// What telling the user that the program cannot start needs: message boxes, and the desktop
+// for the user's language. Made once the application object exists.
+struct NoticePorts {
+    std::unique_ptr<MessageBoxes> Boxes;
+    std::unique_ptr<Desktop> Shell;
+};
+NoticePorts CreateNoticePorts();
 
 // Where this user's instance keeps its files, as the command-line help names them.
 struct ProgramLocations {

@@ -16,6 +16,7 @@
 #include "platform/linux/TesseractLanguages.h"
 #include "platform/linux/TesseractTextRecognizer.h"
 #include "platform/linux/X11WindowManager.h"
+#include "platform/linux/XcbConnection.h"
 #include "platform/linux/XcbHotKeys.h"
 #include "platform/linux/XcbScreenSource.h"
 #include "platform/linux/XdgAutostart.h"
@@ -27,6 +28,23 @@ InstancePorts CreateInstancePorts() {
     const std::string folder = RuntimeFolder();
     return {std::make_unique<FlockInstanceLock>(folder),
             std::make_unique<SocketInstanceLocator>(folder)};
+}
+
+bool CanShowWindows() {
+    // Another Qt platform (offscreen, Wayland) needs no X display.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb")) return true;
+    if (platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return true;
+    try {
+        XcbConnection probe("");
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
+NoticePorts CreateNoticePorts() {
+    return {std::make_unique<QtMessageBoxes>(), std::make_unique<XdgDesktop>()};
 }
 
 ProgramLocations DescribeLocations() {

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/linux/SocketMessageServer.h"
 
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -11,50 +11,76 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <future>
+#include <mutex>
 #include <stdexcept>
-
-#include "platform/linux/MessageFraming.h"
 
 namespace dravemo {
 
 namespace {
-// How long a sender may take to deliver its request.
-constexpr auto kRequestTimeout = std::chrono::seconds(5);
-// Connections served at the same time; further ones are answered 0 at once.
-constexpr size_t kMaxConnections = 32;
+// Identifiers of the two descriptors that are not connections.
+constexpr uint64_t kListenId = 0;
+constexpr uint64_t kWakeId = 1;
+constexpr uint64_t kFirstConnectionId = 2;
+// Senders that may wait in the kernel's queue before they are accepted.
+constexpr int kBacklog = 4096;
+// How long accepting rests when the process has run out of descriptors.
+constexpr auto kDescriptorPause = std::chrono::milliseconds(100);
 
-void Reply(int connection, int32_t result) {
-    unsigned char bytes[4];
-    framing::EncodeU32(static_cast<uint32_t>(result), bytes);
-    framing::WriteAll(connection, bytes, sizeof bytes,
-                      std::chrono::steady_clock::now() + kRequestTimeout);
+std::runtime_error SystemError(const std::string& what) {
+    return std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+bool SameUser(int connection) {
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    return ::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
+           peer.uid == ::getuid();
+}
+
+int CeilMs(std::chrono::steady_clock::duration d) {
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(d).count();
+    return static_cast<int>(std::clamp<decltype(ms)>(ms, 0, 60'000));
 }
 }  // namespace
 
-// State shared with calls queued on the user-interface thread, which may run after the
-// server has gone.
+// State shared with the calls queued on the user-interface thread, which may run after the
+// server has gone: the handler, and the results on their way back to the server thread.
 struct SocketMessageServer::Shared {
     Handler handler;
     bool alive = true;  // read and cleared on the user-interface thread only
     std::atomic<bool> stopping{false};
+    UniqueFd wake;  // an eventfd: results are waiting, or the server stops
+    std::mutex lock;
+    std::vector<std::pair<uint64_t, int32_t>> results;
+
+    void Wake() const {
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(wake.Get(), &one, sizeof one);
+    }
+    void Finished(uint64_t id, int32_t result) {
+        {
+            std::lock_guard guard(lock);
+            results.emplace_back(id, result);
+        }
+        Wake();
+    }
 };
 
 SocketMessageServer::SocketMessageServer(std::string folder)
     : FPath(folder + "/" + framing::kSocketName), FShared(std::make_shared<Shared>()) {}
 
 SocketMessageServer::~SocketMessageServer() {
-    FShared->stopping = true;
     FShared->alive = false;
-    if (FWake.Valid()) {
-        // Stays readable: every thread waiting on it sees the stop.
-        const uint64_t one = 1;
-        [[maybe_unused]] ssize_t n = ::write(FWake.Get(), &one, sizeof one);
+    if (FThread.joinable()) {
+        FShared->stopping = true;
+        FShared->Wake();
+        FThread.join();
     }
-    if (FThread.joinable()) FThread.join();
-    for (Connection& c : FConnections) c.thread.join();
     if (FListen.Valid()) ::unlink(FPath.c_str());
 }
 
@@ -66,113 +92,196 @@ void SocketMessageServer::Listen(Handler handler) {
         throw std::runtime_error("The socket path is too long: " + FPath);
     }
     std::memcpy(address.sun_path, FPath.c_str(), FPath.size() + 1);
-    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!fd.Valid()) throw std::runtime_error("socket: " + std::string(std::strerror(errno)));
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd.Valid()) throw SystemError("socket");
     ::unlink(FPath.c_str());
     if (::bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::chmod(FPath.c_str(), 0600) != 0 || ::listen(fd.Get(), 16) != 0) {
-        throw std::runtime_error("Cannot listen on " + FPath + ": " + std::strerror(errno));
+        ::chmod(FPath.c_str(), 0600) != 0 || ::listen(fd.Get(), kBacklog) != 0) {
+        throw SystemError("Cannot listen on " + FPath);
     }
     FListen = std::move(fd);
-    FWake = UniqueFd(::eventfd(0, EFD_CLOEXEC));
-    if (!FWake.Valid()) throw std::runtime_error("eventfd: " + std::string(std::strerror(errno)));
+    FShared->wake = UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    FPoll = UniqueFd(::epoll_create1(EPOLL_CLOEXEC));
+    if (!FShared->wake.Valid() || !FPoll.Valid()) throw SystemError("Cannot wait for requests");
+    epoll_event wake{EPOLLIN, {.u64 = kWakeId}};
+    epoll_event listen{EPOLLIN, {.u64 = kListenId}};
+    if (::epoll_ctl(FPoll.Get(), EPOLL_CTL_ADD, FShared->wake.Get(), &wake) != 0 ||
+        ::epoll_ctl(FPoll.Get(), EPOLL_CTL_ADD, FListen.Get(), &listen) != 0) {
+        throw SystemError("Cannot wait for requests");
+    }
+    FNextId = kFirstConnectionId;
     FThread = std::thread([this] { Run(); });
 }
 
-void SocketMessageServer::Reap() {
-    for (auto it = FConnections.begin(); it != FConnections.end();) {
-        if (it->done) {
-            it->thread.join();
-            it = FConnections.erase(it);
-        } else {
-            ++it;
+void SocketMessageServer::Run() {
+    std::array<epoll_event, 64> events{};
+    while (!FShared->stopping) {
+        const int n = ::epoll_wait(FPoll.Get(), events.data(), static_cast<int>(events.size()),
+                                   NextTimeout(Clock::now()));
+        if (n < 0 && errno != EINTR) break;
+        std::vector<uint64_t> complete;
+        bool woken = false;
+        for (int i = 0; i < n; ++i) {
+            const uint64_t id = events[static_cast<size_t>(i)].data.u64;
+            if (id == kListenId) {
+                AcceptAll(complete);
+            } else if (id == kWakeId) {
+                woken = true;
+            } else {
+                ReadFrom(id, complete);
+            }
+        }
+        CatchUp(complete);
+        // Identifiers grow with each accepted connection: the earliest sender goes first.
+        std::sort(complete.begin(), complete.end());
+        for (const uint64_t id : complete) Dispatch(id);
+        if (woken) {
+            uint64_t count = 0;
+            [[maybe_unused]] ssize_t r = ::read(FShared->wake.Get(), &count, sizeof count);
+            AnswerFinished();
+        }
+        const auto now = Clock::now();
+        CloseOverdue(now);
+        if (!FAccepting && FConnections.size() < kMaxConnections && now >= FAcceptPausedUntil) {
+            SetAccepting(true);
         }
     }
+    // Stopping: a handler that has not run never will, and a request not yet read never
+    // reaches one; every sender still connected gets 0.
+    for (auto& [id, connection] : FConnections) {
+        unsigned char bytes[4] = {};
+        ::send(connection.Fd.Get(), bytes, sizeof bytes, MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+    FConnections.clear();
 }
 
-void SocketMessageServer::Run() {
-    while (!FShared->stopping) {
-        pollfd fds[2] = {{FListen.Get(), POLLIN, 0}, {FWake.Get(), POLLIN, 0}};
-        // Wakes now and then to join finished connections even when nobody connects.
-        if (::poll(fds, 2, FConnections.empty() ? -1 : 1000) < 0) {
-            if (errno == EINTR) continue;
+void SocketMessageServer::AcceptAll(std::vector<uint64_t>& complete) {
+    while (FConnections.size() < kMaxConnections) {
+        UniqueFd fd(::accept4(FListen.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (!fd.Valid()) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // Out of descriptors: the senders wait in the queue until some are freed.
+                FAcceptPausedUntil = Clock::now() + kDescriptorPause;
+                SetAccepting(false);
+            }
             return;
         }
-        Reap();
-        if (fds[1].revents) return;
-        if (!(fds[0].revents & POLLIN)) continue;
-        UniqueFd connection(::accept4(FListen.Get(), nullptr, nullptr, SOCK_CLOEXEC));
-        if (!connection.Valid()) continue;
-        if (FConnections.size() >= kMaxConnections) {
-            ::send(connection.Get(), "\0\0\0\0", 4, MSG_NOSIGNAL | MSG_DONTWAIT);
-            continue;
-        }
-        Connection& c = FConnections.emplace_back();
-        c.thread = std::thread([this, &c, fd = std::make_shared<UniqueFd>(std::move(connection))] {
-            Serve(fd->Get());
-            fd->Reset();
-            c.done = true;
-        });
+        if (!SameUser(fd.Get())) continue;  // another user: closed without a reply
+        const uint64_t id = FNextId++;
+        epoll_event event{EPOLLIN, {.u64 = id}};
+        if (::epoll_ctl(FPoll.Get(), EPOLL_CTL_ADD, fd.Get(), &event) != 0) continue;
+        FConnections.emplace(id, Connection{std::move(fd), {}, false});
+        FDeadlines.emplace_back(Clock::now() + kRequestTimeout, id);
+        // A sender usually writes its request right after connecting: read it at once.
+        ReadFrom(id, complete);
     }
+    SetAccepting(false);  // full: the rest wait in the listen queue
 }
 
-void SocketMessageServer::Serve(int connection) {
-    ucred peer{};
-    socklen_t length = sizeof peer;
-    if (::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 ||
-        peer.uid != ::getuid()) {
-        return;  // another user: closed without a reply
+void SocketMessageServer::ReadFrom(uint64_t id, std::vector<uint64_t>& complete) {
+    const auto found = FConnections.find(id);
+    if (found == FConnections.end() || found->second.Dispatched) return;
+    Connection& c = found->second;
+    char buffer[16384];
+    while (c.Request.Status() == RequestAssembler::State::Incomplete) {
+        const ssize_t r = ::read(c.Fd.Get(), buffer, std::min(sizeof buffer, c.Request.Wanted()));
+        if (r > 0) {
+            c.Request.Add(buffer, static_cast<size_t>(r));
+        } else if (r < 0 && errno == EINTR) {
+            continue;
+        } else if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return;  // the rest comes later
+        } else {
+            break;  // closed or broken before the request was complete
+        }
     }
-    const auto deadline = std::chrono::steady_clock::now() + kRequestTimeout;
-    const int stop = FWake.Get();
-    unsigned char header[framing::kHeaderSize];
-    if (!framing::ReadExact(connection, header, sizeof header, deadline, stop)) {
-        Reply(connection, 0);
+    if (c.Request.Status() != RequestAssembler::State::Complete) {
+        Finish(id, 0);  // malformed, oversized or cut short: answered 0
         return;
     }
-    WindowMessage message;
-    message.Message = framing::DecodeU32(header);
-    message.Param = framing::DecodeU32(header + 4);
-    const uint32_t size = framing::DecodeU32(header + 8);
-    if (size > framing::kMaxPayload) {
-        Reply(connection, 0);
-        return;
-    }
-    message.Payload.resize(static_cast<qsizetype>(size));
-    if (size > 0 && !framing::ReadExact(connection, message.Payload.data(), size, deadline, stop)) {
-        Reply(connection, 0);
-        return;
-    }
+    // Nothing more is read from it; only the reply remains.
+    ::epoll_ctl(FPoll.Get(), EPOLL_CTL_DEL, c.Fd.Get(), nullptr);
+    c.Dispatched = true;
+    complete.push_back(id);
+}
 
-    auto result = std::make_shared<std::promise<int32_t>>();
-    std::future<int32_t> answer = result->get_future();
-    QMetaObject::invokeMethod(
+void SocketMessageServer::CatchUp(std::vector<uint64_t>& complete) {
+    if (complete.empty()) return;
+    const uint64_t latest = *std::max_element(complete.begin(), complete.end());
+    std::vector<uint64_t> earlier;
+    for (auto it = FConnections.begin(); it != FConnections.end() && it->first < latest; ++it) {
+        if (!it->second.Dispatched) earlier.push_back(it->first);
+    }
+    for (const uint64_t id : earlier) ReadFrom(id, complete);
+}
+
+void SocketMessageServer::Dispatch(uint64_t id) {
+    const WindowMessage& message = FConnections.at(id).Request.Message();
+    const bool queued = QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [shared = FShared, result, message]() {
+        [shared = FShared, id, message]() {
             int32_t value = 0;
             try {
                 if (shared->alive && shared->handler) value = shared->handler(message);
             } catch (...) {
                 value = 0;
             }
-            result->set_value(value);
+            shared->Finished(id, value);
         },
         Qt::QueuedConnection);
-    // The sender waits as long as the handler runs (a modal selection, an upload). Once the
-    // server stops, a handler that has not run never will: its sender gets 0.
-    while (answer.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
-        if (FShared->stopping) {
-            Reply(connection, 0);
-            return;
-        }
+    if (!queued) Finish(id, 0);  // no application to handle it
+}
+
+void SocketMessageServer::AnswerFinished() {
+    std::vector<std::pair<uint64_t, int32_t>> results;
+    {
+        std::lock_guard guard(FShared->lock);
+        results.swap(FShared->results);
     }
-    int32_t value = 0;
-    try {
-        value = answer.get();
-    } catch (const std::future_error&) {
-        value = 0;  // the queued call was dropped with the application
+    for (const auto& [id, value] : results) Finish(id, value);
+}
+
+void SocketMessageServer::CloseOverdue(Clock::time_point now) {
+    while (!FDeadlines.empty() && FDeadlines.front().first <= now) {
+        const uint64_t id = FDeadlines.front().second;
+        FDeadlines.pop_front();
+        const auto found = FConnections.find(id);
+        // A request still incomplete at its deadline is answered 0 like any cut short.
+        if (found != FConnections.end() && !found->second.Dispatched) Finish(id, 0);
     }
-    Reply(connection, value);
+}
+
+void SocketMessageServer::Finish(uint64_t id, int32_t result) {
+    const auto found = FConnections.find(id);
+    if (found == FConnections.end()) return;
+    unsigned char bytes[4];
+    framing::EncodeU32(static_cast<uint32_t>(result), bytes);
+    // Four bytes always fit the empty send buffer; a peer that has gone is no error.
+    ::send(found->second.Fd.Get(), bytes, sizeof bytes, MSG_NOSIGNAL | MSG_DONTWAIT);
+    FConnections.erase(found);  // closing it also leaves the epoll set
+}
+
+int SocketMessageServer::NextTimeout(Clock::time_point now) {
+    // Deadlines of connections that are gone or complete do not count.
+    while (!FDeadlines.empty()) {
+        const auto found = FConnections.find(FDeadlines.front().second);
+        if (found != FConnections.end() && !found->second.Dispatched) break;
+        FDeadlines.pop_front();
+    }
+    int timeout = FDeadlines.empty() ? -1 : CeilMs(FDeadlines.front().first - now);
+    if (!FAccepting && FAcceptPausedUntil > now) {
+        const int pause = CeilMs(FAcceptPausedUntil - now);
+        timeout = timeout < 0 ? pause : std::min(timeout, pause);
+    }
+    return timeout;
+}
+
+void SocketMessageServer::SetAccepting(bool accepting) {
+    if (accepting == FAccepting) return;
+    epoll_event event{EPOLLIN, {.u64 = kListenId}};
+    ::epoll_ctl(FPoll.Get(), accepting ? EPOLL_CTL_ADD : EPOLL_CTL_DEL, FListen.Get(), &event);
+    FAccepting = accepting;
 }
 
 }  // namespace dravemo

@@ -2,14 +2,21 @@
 // SPDX-License-Identifier: MIT
 // The command line and the message socket as users and other programs meet them: requests are
 // served while another one waits in a modal loop or a start-up message box, "/capture" asks the
-// running instance for a capture, and "--help" answers without touching any instance.
+// running instance for a capture, an instance that cannot serve is reported, and "--help"
+// answers without touching any instance.
 #include <X11/keysym.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/file.h>
 
+#include <atomic>
 #include <future>
+#include <thread>
 
 #include "tests/e2e/DravemoSession.h"
 #include "tests/support/KeyGrabbingClient.h"
+#include "tests/support/RawSocketPeer.h"
 
 namespace dravemo::test {
 namespace {
@@ -66,6 +73,51 @@ TEST_F(CommandLine, CaptureSwitchAsksTheRunningInstance) {
     EXPECT_EQ(session.Run({"/capture"}).Exit, 0);
     EXPECT_EQ(session.Run({"--capture"}).Exit, 0);
     EXPECT_EQ(FilesIn(session.Desktop()), (std::vector<std::string>{"D-001.png", "D-002.png"}));
+}
+
+// The instance lock is held, as by a running Dravemo, but its socket does not serve: nothing
+// listens, a listener closes requests unanswered, or it never answers. A plain start and
+// "/capture" both say so on standard error and exit 3; neither starts an instance of its own.
+TEST_F(CommandLine, ARunningInstanceThatCannotServeIsReportedWithExitCode3) {
+    std::filesystem::create_directory(session.RuntimeFolder());
+    ::chmod(session.RuntimeFolder().c_str(), 0700);
+    const std::string mutex = session.RuntimeFolder() + "/DravemoMutex";
+    UniqueFd lock(::open(mutex.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    ASSERT_EQ(::flock(lock.Get(), LOCK_EX | LOCK_NB), 0);
+    enum class Peer { None, ClosesAtOnce, NeverAnswers };
+    struct Case {
+        Peer peer;
+        const char* message;
+    };
+    for (const Case& c : {Case{Peer::None, "took no request within 5 s"},
+                          Case{Peer::ClosesAtOnce, "closed the connection without an answer"},
+                          Case{Peer::NeverAnswers, "did not answer within 5 s"}}) {
+        UniqueFd listener;
+        if (c.peer != Peer::None) listener = ListenAt(session.RuntimeFolder());
+        std::atomic<bool> stop{false};
+        std::thread peer([&] {
+            std::vector<UniqueFd> held;
+            while (c.peer != Peer::None && !stop) {
+                pollfd p{listener.Get(), POLLIN, 0};
+                if (::poll(&p, 1, 20) <= 0) continue;
+                UniqueFd taken(::accept(listener.Get(), nullptr, nullptr));
+                if (c.peer == Peer::NeverAnswers) held.push_back(std::move(taken));
+            }
+        });
+        auto plain = std::async(std::launch::async, [&] { return session.Run({}); });
+        const RunResult capture = session.Run({"/capture"});
+        const RunResult second = plain.get();
+        stop = true;
+        peer.join();
+        for (const RunResult* r : {&second, &capture}) {
+            EXPECT_EQ(r->Exit, 3) << c.message << ": " << r->Output;
+            EXPECT_NE(r->Output.find(std::string("dravemo: ")), std::string::npos) << r->Output;
+            EXPECT_NE(r->Output.find(c.message), std::string::npos) << r->Output;
+        }
+        EXPECT_TRUE(session.VisibleWindows().empty()) << "no instance of its own started";
+        listener.Reset();
+        ::unlink((session.RuntimeFolder() + "/TFrmDravemo").c_str());
+    }
 }
 
 TEST_F(CommandLine, HelpAndVersionNeitherStartNorContactAnInstance) {

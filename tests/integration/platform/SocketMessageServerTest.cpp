@@ -1,6 +1,7 @@
 // Dravemo - a desktop screen-capture tool.
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "platform/linux/SocketMessageServer.h"
 #include "platform/linux/UniqueFd.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/RawSocketPeer.h"
 #include "tests/support/TempDir.h"
 
 namespace dravemo {
@@ -51,26 +53,13 @@ protected:
         });
     }
     std::string Folder() const { return dir.Str(); }
-    UniqueFd RawConnect() const {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const std::string path = Folder() + "/TFrmDravemo";
-        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-        UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM, 0));
-        EXPECT_EQ(::connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        return fd;
-    }
     // Sends raw bytes, closes the sending side and returns the raw answer.
     std::string RawExchange(const std::string& bytes) {
         return WhileServing([&] {
-            UniqueFd fd = RawConnect();
+            UniqueFd fd = test::ConnectTo(Folder());
             framing::WriteAll(fd.Get(), bytes.data(), bytes.size(), std::nullopt);
             ::shutdown(fd.Get(), SHUT_WR);
-            std::string answer;
-            char buffer[16];
-            ssize_t n;
-            while ((n = ::read(fd.Get(), buffer, sizeof buffer)) > 0) answer.append(buffer, n);
-            return answer;
+            return test::ReadToEnd(fd.Get());
         });
     }
 
@@ -187,6 +176,112 @@ TEST_F(ServerFolder, ASenderGivesUpAtItsTimeLimit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     server.reset();
     EXPECT_EQ(waiting.get(), 0) << "a request the stopped window never handled is answered 0";
+}
+
+// More senders at once than the server holds connections: the rest wait in the listen queue
+// instead of being refused, and every request reaches the window in the order the senders came,
+// each sender getting its own request's answer.
+TEST_F(ServerFolder, SimultaneousSendersAreAllAnsweredInOrderOfArrival) {
+    SocketMessageServer server{dir.Str()};
+    std::vector<uint32_t> order;
+    server.Listen([&](const WindowMessage& m) {
+        order.push_back(m.Param);
+        return static_cast<int32_t>(m.Param) + 1000;
+    });
+    const uint32_t count = SocketMessageServer::kMaxConnections + 100;
+    std::vector<UniqueFd> senders;
+    for (uint32_t i = 0; i < count; ++i) {
+        senders.push_back(test::ConnectTo(dir.Str()));
+        const std::string request = framing::EncodeRequest({0x0400, i, {}});
+        ASSERT_TRUE(
+            framing::WriteAll(senders.back().Get(), request.data(), request.size(), std::nullopt));
+    }
+    const std::vector<std::string> answers = WhileServing([&] {
+        std::vector<std::string> all;
+        for (const UniqueFd& fd : senders) all.push_back(test::ReadToEnd(fd.Get()));
+        return all;
+    });
+    ASSERT_EQ(order.size(), count);
+    for (uint32_t i = 0; i < count; ++i) {
+        ASSERT_EQ(order[i], i) << "handled out of order";
+        ASSERT_EQ(answers[i].size(), 4u) << "sender " << i;
+        EXPECT_EQ(framing::DecodeU32(reinterpret_cast<const unsigned char*>(answers[i].data())),
+                  i + 1000);
+    }
+}
+
+// Forty senders that trickle or stall never complete a request: they hold up nobody, and each
+// is answered 0 and closed once its time to deliver has passed, however much it trickled.
+TEST_F(ServerFolder, SlowSendersAreClosedAtTheirDeadlineWithoutHoldingUpOthers) {
+    using Clock = std::chrono::steady_clock;
+    SocketMessageServer server{dir.Str()};
+    server.Listen([](const WindowMessage&) { return 42; });
+    const auto start = Clock::now();
+    std::vector<UniqueFd> slow;
+    for (int i = 0; i < 40; ++i) {
+        slow.push_back(test::ConnectTo(dir.Str()));
+        // Half announce a payload they then trickle; half stall within the header.
+        const std::string opening = framing::EncodeRequest({0x004A, 1, QByteArray(1000, 'x')});
+        ::send(slow.back().Get(), opening.data(), i % 2 == 0 ? 12 : 5, MSG_NOSIGNAL);
+    }
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        for (int round = 0; !done && round < 100; ++round) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            for (size_t i = 0; i < slow.size(); i += 2) ::send(slow[i].Get(), "x", 1, MSG_NOSIGNAL);
+        }
+    });
+    SocketInstanceLocator locator(dir.Str());
+    for (int i = 0; i < 3; ++i) {
+        const auto sent = Clock::now();
+        EXPECT_EQ(WhileServing([&] { return locator.Send({0x004A, 1, QByteArray("x")}); }), 42);
+        EXPECT_LT(Clock::now() - sent, std::chrono::milliseconds(1500)) << "held up by others";
+    }
+    const std::vector<std::string> answers = WhileServing([&] {
+        std::vector<std::string> all;
+        for (const UniqueFd& fd : slow) all.push_back(test::ReadToEnd(fd.Get()));
+        return all;
+    });
+    const auto closed = Clock::now() - start;
+    done = true;
+    trickle.join();
+    for (const std::string& answer : answers) EXPECT_EQ(answer, std::string(4, '\0'));
+    EXPECT_GE(closed, SocketMessageServer::kRequestTimeout);
+    EXPECT_LT(closed, SocketMessageServer::kRequestTimeout + std::chrono::milliseconds(2000));
+}
+
+// Whatever the other end does wrong, the sender reports it as NoAnswerError at its time limit
+// at the latest: it closes without an answer, it never answers, or it never even takes the
+// connection (its listen queue is full).
+TEST_F(ServerFolder, ASenderReportsAWindowThatCannotServeIt) {
+    struct Case {
+        const char* name;
+        bool accept;
+        bool closeAtOnce;
+    };
+    for (const Case& c : {Case{"closes at once", true, true}, Case{"never answers", true, false},
+                          Case{"never takes the connection", false, false}}) {
+        const std::string folder = dir.Str() + "/" + std::to_string(c.accept + 2 * c.closeAtOnce);
+        std::filesystem::create_directory(folder);
+        UniqueFd listener = test::ListenAt(folder, 0);
+        std::vector<UniqueFd> held;
+        if (!c.accept) held.push_back(test::ConnectTo(folder));  // fills the queue of one
+        std::atomic<bool> stop{false};
+        std::thread peer([&] {
+            while (c.accept && !stop) {
+                pollfd p{listener.Get(), POLLIN, 0};
+                if (::poll(&p, 1, 20) <= 0) continue;
+                UniqueFd taken(::accept(listener.Get(), nullptr, nullptr));
+                if (!c.closeAtOnce) held.push_back(std::move(taken));
+            }
+        });
+        SocketInstanceLocator locator(folder, std::chrono::milliseconds(300));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_THROW(locator.Send({0x004A, 1, QByteArray("x")}), NoAnswerError) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << c.name;
+        stop = true;
+        peer.join();
+    }
 }
 
 }  // namespace

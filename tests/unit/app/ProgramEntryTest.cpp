@@ -21,6 +21,9 @@ struct FakeInstance : InstanceLocator, InstanceLock {
     int checks = 0;
     std::optional<int32_t> answer = 0;  // what the running window answers
     bool hangs = false;                 // it takes requests but never answers
+    int deafSends = 0;        // sends that find nothing listening yet (-1: it never listens)
+    int lockFreesAfter = -1;  // lock attempts before the holder ends (-1: it never does)
+    int lockTries = 0;
     QByteArray lastPayload;
 
     bool WindowExists() override {
@@ -30,12 +33,22 @@ struct FakeInstance : InstanceLocator, InstanceLock {
     }
     std::optional<int32_t> Send(const WindowMessage& m) override {
         if (!running) return std::nullopt;
+        if (deafSends != 0) {
+            if (deafSends > 0) --deafSends;
+            return std::nullopt;
+        }
         sent.emplace_back(m.Message, m.Param);
         lastPayload = m.Payload;
         if (hangs) throw NoAnswerError("The running Dravemo did not answer within 5 s.");
         return answer;
     }
-    bool TryAcquire() override { return lockFree; }
+    bool TryAcquire() override {
+        if (++lockTries > lockFreesAfter && lockFreesAfter >= 0) {
+            lockFree = true;
+            running = false;
+        }
+        return lockFree;
+    }
 };
 
 struct Entry {
@@ -134,6 +147,49 @@ TEST(ProgramEntry, AnInstanceThatDoesNotAnswerIsReportedWithExitCode3) {
         EXPECT_EQ(e.Run(argument), kExitNoAnswer) << argument;
         EXPECT_NE(e.err.str().find("did not answer within 5 s"), std::string::npos) << e.err.str();
         EXPECT_EQ(e.started, 0);
+    }
+}
+
+// The lock is held but nothing listens yet: the instance may be starting up. A request waits up
+// to 5 s for it; if it never listens the start is reported as unreachable, and if it ends
+// meanwhile this process takes its place (a plain start) or reports that none runs (a capture).
+TEST(ProgramEntry, ARunningInstanceThatDoesNotListenIsWaitedForThenReported) {
+    struct Case {
+        const char* argument;
+        int deafSends;
+        int lockFreesAfter;
+        int exit;
+        int started;
+        int slept;
+        const char* message;  // on stderr; empty: nothing
+    };
+    for (const Case& c : {
+             Case{"", 3, -1, 0, 0, 300, ""},
+             Case{"/capture", 3, -1, 0, 0, 300, ""},
+             Case{"", -1, -1, kExitNoAnswer, 0, 5000, "took no request within 5 s"},
+             Case{"/inst", -1, -1, kExitNoAnswer, 0, 5000, "took no request within 5 s"},
+             Case{"/capture", -1, -1, kExitNoAnswer, 0, 5000, "took no request within 5 s"},
+             Case{"", -1, 3, 0, 1, 200, ""},
+             Case{"/capture", -1, 2, kExitNoInstance, 0, 200, "not running"},
+             // "/start" asks nothing of the running one, so it waits for nothing either.
+             Case{"/start", -1, -1, 0, 0, 0, ""},
+         }) {
+        const std::string name = std::string(c.argument) + " " + std::to_string(c.deafSends) + " " +
+                                 std::to_string(c.lockFreesAfter);
+        Entry e;
+        e.instance.running = true;
+        e.instance.lockFree = false;
+        e.instance.answer = 1;
+        e.instance.deafSends = c.deafSends;
+        e.instance.lockFreesAfter = c.lockFreesAfter;
+        EXPECT_EQ(e.Run(c.argument), c.exit) << name;
+        EXPECT_EQ(e.started, c.started) << name;
+        EXPECT_EQ(e.slept, c.slept) << name;
+        if (*c.message) {
+            EXPECT_NE(e.err.str().find(c.message), std::string::npos) << name << e.err.str();
+        } else {
+            EXPECT_EQ(e.err.str(), "") << name;
+        }
     }
 }
 
