@@ -39,46 +39,59 @@ void EnlargeRow(const uint32_t* row, int width, uint16_t* out) {
 
 }  // namespace
 
-void EnlargeThreeTimes(TBitmap& bitmap) {
-    const int width = bitmap.Width();
-    const int height = bitmap.Height();
-    if (bitmap.Empty()) return;
+void EnlargeThreeTimesInto(const TBitmap& picture, const TRect& rect, const EnlargeTarget& target) {
+    const int width = rect.Right - rect.Left;
+    const int height = rect.Bottom - rect.Top;
+    if (width <= 0 || height <= 0) return;
     if (width > std::numeric_limits<int>::max() / 12 ||
         height > std::numeric_limits<int>::max() / 3) {
         throw std::runtime_error("The picture is too large to enlarge.");
     }
     const size_t outWidth = static_cast<size_t>(width) * 3;
-    TBitmap result;
-    result.SetSizeForOverwrite(width * 3, height * 3);
 
     // The enlarged rows of source rows y-1, y and y+1, reused as y moves down.
-    std::vector<uint32_t> source(static_cast<size_t>(width));
+    std::vector<uint32_t> source(static_cast<size_t>(picture.Width()));
     std::vector<uint16_t> above(outWidth * 3), here(outWidth * 3), below(outWidth * 3);
     auto enlargeRow = [&](int y, std::vector<uint16_t>& out) {
-        bitmap.RowXRGB(std::clamp(y, 0, height - 1), source.data());
-        EnlargeRow(source.data(), width, out.data());
+        picture.RowXRGB(rect.Top + std::clamp(y, 0, height - 1), source.data());
+        EnlargeRow(source.data() + rect.Left, width, out.data());
     };
     enlargeRow(0, above);
     here = above;
     enlargeRow(1, below);
+    const int offsets[3] = {target.Blue, target.Green, target.Red};
     for (int y = 0; y < height; ++y) {
         // Weights (1, 2), (0, 3) and (2, 1) of the neighbouring row and this one; / 9 rounded.
-        uint8_t* top = result.ScanLine(3 * y);
-        uint8_t* middle = result.ScanLine(3 * y + 1);
-        uint8_t* bottom = result.ScanLine(3 * y + 2);
+        uint8_t* top = target.Pixels + static_cast<size_t>(3 * y) * target.Stride;
+        uint8_t* middle = top + target.Stride;
+        uint8_t* bottom = middle + target.Stride;
         for (size_t i = 0, p = 0; i < outWidth * 3; i += 3, p += 4) {
             for (size_t c = 0; c < 3; ++c) {
                 const unsigned h = here[i + c];
-                top[p + c] = static_cast<uint8_t>((above[i + c] + 2 * h + 4) / 9);
-                middle[p + c] = static_cast<uint8_t>((3 * h + 4) / 9);
-                bottom[p + c] = static_cast<uint8_t>((2 * h + below[i + c] + 4) / 9);
+                const size_t at = p + static_cast<size_t>(offsets[c]);
+                top[at] = static_cast<uint8_t>((above[i + c] + 2 * h + 4) / 9);
+                middle[at] = static_cast<uint8_t>((3 * h + 4) / 9);
+                bottom[at] = static_cast<uint8_t>((2 * h + below[i + c] + 4) / 9);
             }
-            top[p + 3] = middle[p + 3] = bottom[p + 3] = 0;
+            const size_t alpha = p + static_cast<size_t>(target.AlphaAt);
+            top[alpha] = middle[alpha] = bottom[alpha] = target.Alpha;
         }
         std::swap(above, here);
         std::swap(here, below);
         enlargeRow(y + 2, below);
     }
+}
+
+void EnlargeThreeTimes(TBitmap& bitmap) {
+    if (bitmap.Empty()) return;
+    if (bitmap.Width() > std::numeric_limits<int>::max() / 12 ||
+        bitmap.Height() > std::numeric_limits<int>::max() / 3) {
+        throw std::runtime_error("The picture is too large to enlarge.");
+    }
+    TBitmap result;
+    result.SetSizeForOverwrite(bitmap.Width() * 3, bitmap.Height() * 3);
+    EnlargeThreeTimesInto(bitmap, TRect{0, 0, bitmap.Width(), bitmap.Height()},
+                          EnlargeTarget{result.Bits(), static_cast<size_t>(result.Stride())});
     bitmap = std::move(result);
 }
 

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <thread>
 
+#include "output/BitmapEnlarge.h"
+
 namespace dravemo {
 
 // One running recognition: its worker thread, the flag that stops it and who hears of its end.
@@ -74,8 +76,12 @@ void TRtOcr::Start(const TLanguage& language, void* customData, TCompletionProc 
         std::thread([this, id, &canceled, lang = *match, image = std::move(image)]() mutable {
             TStatus status = stCompleted;
             TextRecognizer::Page page;
+            QString error;
             try {
                 page = FEngine.Recognize(lang, std::move(image), canceled);
+            } catch (const std::exception& e) {
+                status = stError;
+                error = QString::fromUtf8(e.what());
             } catch (...) {
                 status = stError;
             }
@@ -84,8 +90,8 @@ void TRtOcr::Start(const TLanguage& language, void* customData, TCompletionProc 
             // destructor waits for this thread, so `this` is valid here).
             QMetaObject::invokeMethod(
                 this,
-                [this, id, status, page = std::move(page)]() mutable {
-                    Completed(id, status, std::move(page));
+                [this, id, status, page = std::move(page), error]() mutable {
+                    Completed(id, status, std::move(page), error);
                 },
                 Qt::QueuedConnection);
         });
@@ -105,10 +111,17 @@ TextRecognizer::Image TRtOcr::ConvertPicture(int left, int top, int right, int b
     if (left >= right) throw ERtOcrError("Incorrect Left value");
     if (top >= bottom) throw ERtOcrError("Incorrect Top value");
 
+    const int scale = Enlargement == 3 ? 3 : 1;
     TextRecognizer::Image image;
-    image.Width = right - left;
-    image.Height = bottom - top;
+    image.Width = (right - left) * scale;
+    image.Height = (bottom - top) * scale;
     image.Pixels.resize(static_cast<size_t>(image.Width) * image.Height * 4);
+    if (scale == 3) {
+        EnlargeThreeTimesInto(FPicture, TRect{left, top, right, bottom},
+                              EnlargeTarget{image.Pixels.data(), static_cast<size_t>(image.Width) * 4,
+                                            0, 1, 2, 3, 255});
+        return image;
+    }
     std::vector<uint32_t> row(static_cast<size_t>(FPicture.Width()));
     uint8_t* out = image.Pixels.data();
     for (int y = top; y < bottom; ++y) {
@@ -124,7 +137,7 @@ TextRecognizer::Image TRtOcr::ConvertPicture(int left, int top, int right, int b
     return image;
 }
 
-void TRtOcr::Completed(uint64_t id, TStatus status, TextRecognizer::Page page) {
+void TRtOcr::Completed(uint64_t id, TStatus status, TextRecognizer::Page page, QString error) {
     // Closed and dropped meanwhile, or not the running recognition: nothing to do.
     if (!FAsyncResult || FAsyncResult->Id != id) return;
     try {
@@ -135,6 +148,7 @@ void TRtOcr::Completed(uint64_t id, TStatus status, TextRecognizer::Page page) {
         if (!completion && !OnCompleted) return;
         TResult result;
         result.Status = status;
+        if (status == stError) result.Error = std::move(error);
         if (status == stCompleted) {
             result.Text = std::move(page.Text);
             if (page.TextAngle) result.TextAngle = *page.TextAngle;

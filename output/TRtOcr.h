@@ -32,6 +32,8 @@ struct TResult {
     TLines Lines;
     QString Text;
     double TextAngle = 0;
+    // Why the recogniser failed (stError); empty when it gave no reason.
+    QString Error;
 };
 
 using TCompletedEvent =
@@ -58,6 +60,9 @@ public:
     const TBitmap& Picture() const { return FPicture; }
     void SetPicture(const TBitmap& picture) { FPicture = picture; }
     void SetPicture(TBitmap&& picture) { FPicture = std::move(picture); }
+    // How many times larger the picture is read: 1, or 3 for small screen text. The picture is
+    // enlarged straight into the recogniser's copy, so no enlarged bitmap is ever kept.
+    int Enlargement = 1;
     // Raised on completion of a recognition started with custom data.
     TCompletedEvent OnCompleted;
     QString About() const;
@@ -69,7 +74,7 @@ public:
     uint32_t MaxImageDimension() const;
 
     // Starts recognising the rectangle Left, Top, Right, Bottom (Right and Bottom exclusive;
-    // all four 0: the whole picture) of Picture. On completion OnCompleted is raised with
+    // all four 0: the whole picture) of Picture, enlarged Enlargement times. On completion OnCompleted is raised with
     // `customData`, or `completion` is called. Throws ERtOcrError when a recognition is
     // running, the language is not available or the rectangle is outside the picture.
     void Recognize(const TLanguage& language, void* customData, int left, int top, int right,
@@ -87,7 +92,7 @@ private:
     void Start(const TLanguage& language, void* customData, TCompletionProc completion, int left,
                int top, int right, int bottom);
     TextRecognizer::Image ConvertPicture(int left, int top, int right, int bottom) const;
-    void Completed(uint64_t id, TStatus status, TextRecognizer::Page page);
+    void Completed(uint64_t id, TStatus status, TextRecognizer::Page page, QString error);
 
     TextRecognizer& FEngine;
     TBitmap FPicture;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/linux/TesseractLanguages.h"
 
@@ -30,9 +31,6 @@ const char* const kUsualDataFolders[] = {
     "/usr/local/share/tessdata",
 };
 
-struct PixDeleter {
-    void operator()(Pix* pix) const { pixDestroy(&pix); }
-};
 struct TextDeleter {
     void operator()(char* text) const { delete[] text; }
 };
@@ -42,19 +40,10 @@ QString TrimmedText(Text text) {
     return text ? QString::fromUtf8(text.get()).trimmed() : QString();
 }
 
-// The picture as Leptonica's 32-bit pixels (R, G, B, A from the high byte down).
-std::unique_ptr<Pix, PixDeleter> ToPix(const TextRecognizer::Image& image) {
-    std::unique_ptr<Pix, PixDeleter> pix(pixCreate(image.Width, image.Height, 32));
-    if (!pix) throw std::runtime_error("Not enough memory for the picture to recognise.");
-    const uint8_t* in = image.Pixels.data();
-    for (int y = 0; y < image.Height; ++y) {
-        l_uint32* out = pixGetData(pix.get()) + static_cast<size_t>(y) * pixGetWpl(pix.get());
-        for (int x = 0; x < image.Width; ++x, in += 4) {
-            out[x] =
-                (l_uint32{in[2]} << 24) | (l_uint32{in[1]} << 16) | (l_uint32{in[0]} << 8) | 0xFFu;
-        }
-    }
-    return pix;
+// Turns the picture's B, G, R, A pixels into the R, G, B, A order the engine reads, in place.
+void ToEngineOrder(TextRecognizer::Image& image) {
+    for (size_t at = 0; at + 3 < image.Pixels.size(); at += 4)
+        std::swap(image.Pixels[at], image.Pixels[at + 2]);
 }
 
 bool CancelRequested(void* flag, int /*words*/) {
@@ -115,9 +104,6 @@ TextRecognizer::Page TesseractTextRecognizer::Recognize(const Language& language
         image.Pixels.size() != static_cast<size_t>(image.Width) * image.Height * 4) {
         throw std::runtime_error("The picture cannot be recognised at this size.");
     }
-    std::unique_ptr<Pix, PixDeleter> pix = ToPix(image);
-    image.Pixels = {};
-
     std::lock_guard lock(FMutex);
     // OpenMP threads make Tesseract several times slower on a busy machine: one thread reads.
     // Its parallel loops name their thread count, so only allowing no nested team (the limit
@@ -140,8 +126,11 @@ TextRecognizer::Page TesseractTextRecognizer::Recognize(const Language& language
     }
     tesseract::TessBaseAPI& api = FEngine->Api;
     api.SetPageSegMode(tesseract::PSM_AUTO);
-    api.SetImage(pix.get());
-    pix.reset();
+    // The engine takes its own copy of the picture: ours goes at once, so that only one
+    // enlarged copy is ever held.
+    ToEngineOrder(image);
+    api.SetImage(image.Pixels.data(), image.Width, image.Height, 4, image.Width * 4);
+    image.Pixels = {};
     // No resolution is given: Tesseract estimates it from the size of the text.
 
     tesseract::ETEXT_DESC monitor;

@@ -64,10 +64,29 @@ TEST_F(TextTarget, AFailedRecognitionSaysOcrFailedWritesNothingAndEndsTheCapture
     w->Start();
     ASSERT_TRUE(Idle(*w));
     ASSERT_EQ(boxes.Boxes.size(), 1u);
-    EXPECT_EQ(boxes.Boxes[0].Text, "Capture failed.\r\rOCR failed.");
+    EXPECT_EQ(boxes.Boxes[0].Text, "Capture failed.\r\rOCR failed.\rreading failed");
     EXPECT_EQ(boxes.Boxes[0].Flags, kFailure);
     EXPECT_TRUE(fs::is_empty(folder));
     EXPECT_EQ(sound.Played, 0);
+}
+
+TEST_F(TextTarget, ACaptureTooLargeToReadIsRefusedBeforeAnyWork) {
+    // The screen is 800 x 600: three times larger it exceeds a limit of 2000 a side.
+    ocr.MaxDimension = 2000;
+    bool read = false;
+    ocr.OnRecognize = [&](const TLanguage&, const TextRecognizer::Image&, const std::atomic<bool>&) {
+        read = true;
+        return TextRecognizer::Page{};
+    };
+    auto w = Create();
+    w->Start();
+    ASSERT_TRUE(Idle(*w));
+    EXPECT_FALSE(read);
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Text,
+              "Capture failed.\r\rThe capture is too large for text recognition: 800 x 600 pixels, "
+              "at most 666 pixels a side.");
+    EXPECT_TRUE(fs::is_empty(folder));
 }
 
 TEST_F(TextTarget, ATextFileThatCannotBeWrittenIsReportedAndTheCaptureEnds) {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 
+#include "output/BitmapEnlarge.h"
 #include "output/TRtOcr.h"
 #include "platform/fake/FakeTextRecognizer.h"
 #include "tests/support/TestApplication.h"
@@ -149,6 +150,42 @@ TEST_F(RtOcr, CopiesTheRectangleRowsPackedTopFirstAsOpaqueBgra) {
     }
 }
 
+// Enlarged straight into the recogniser's picture: the same pixels as the enlarged bitmap,
+// opaque, for the whole picture and for a rectangle of it.
+TEST_F(RtOcr, AnEnlargedReadingGetsThePictureThreeTimesLargerAsOpaqueBgra) {
+    std::optional<TextRecognizer::Image> seen;
+    engine.OnRecognize = [&](const TLanguage&, const TextRecognizer::Image& image,
+                             const std::atomic<bool>&) {
+        seen = image;
+        return TextRecognizer::Page{};
+    };
+    ocr.Enlargement = 3;
+    const std::pair<TRect, TRect> cases[] = {{{0, 0, 0, 0}, {0, 0, 10, 8}}, {{2, 3, 7, 6}, {2, 3, 7, 6}}};
+    for (const auto& [asked, rect] : cases) {
+        ocr.Recognize(kEnglish, nullptr, asked.Left, asked.Top, asked.Right, asked.Bottom);
+        ASSERT_TRUE(WaitForResult(results.size() + 1));
+        ASSERT_TRUE(seen);
+        const int w = rect.Right - rect.Left, h = rect.Bottom - rect.Top;
+        TBitmap part(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                part.SetPixelRGB(x, y, ocr.Picture().PixelRGB(rect.Left + x, rect.Top + y));
+        EnlargeThreeTimes(part);
+        ASSERT_EQ(seen->Width, 3 * w);
+        ASSERT_EQ(seen->Height, 3 * h);
+        for (int y = 0; y < 3 * h; ++y) {
+            for (int x = 0; x < 3 * w; ++x) {
+                const uint8_t* p = &seen->Pixels[(size_t(y) * 3 * w + x) * 4];
+                const uint32_t rgb = part.PixelRGB(x, y);
+                ASSERT_EQ(p[0], rgb & 0xFF) << x << "," << y;
+                ASSERT_EQ(p[1], (rgb >> 8) & 0xFF) << x << "," << y;
+                ASSERT_EQ(p[2], (rgb >> 16) & 0xFF) << x << "," << y;
+                ASSERT_EQ(p[3], 255);
+            }
+        }
+    }
+}
+
 TEST_F(RtOcr, RectangleChecksComeInTheirOrderAndTheWholePictureIsAllZeros) {
     struct Case {
         int l, t, r, b;
@@ -206,6 +243,7 @@ TEST_F(RtOcr, FailedAndCancelledRecognitionsCompleteWithTheirStatusAndNoLines) {
     ocr.Recognize(kEnglish, nullptr, 0, 0, 0, 0);
     ASSERT_TRUE(WaitForResult());
     EXPECT_EQ(results[0].Status, stError);
+    EXPECT_EQ(results[0].Error, "reading failed") << "the recogniser's reason is kept";
     EXPECT_TRUE(results[0].Lines.empty());
 
     Gate gate;
