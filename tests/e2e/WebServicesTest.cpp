@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "tests/e2e/DravemoSession.h"
+#include "tests/support/BuildVersion.h"
 #include "tests/support/ReferenceServer.h"
 
 namespace dravemo::test {
@@ -39,7 +40,7 @@ TEST_F(WebServices, TheStartUpAnnouncementReachesTheServerAndAnAcceptedUpdateEnd
 
     const RecordedRequest request = server.Requests().front();
     EXPECT_EQ(request.Path, "/api.init.php");
-    EXPECT_EQ(request.Header("User-Version"), "1.0.0.0");
+    EXPECT_EQ(request.Header("User-Version"), BuildVersion());
     EXPECT_EQ(request.Header("User-Language"), "en");
     EXPECT_EQ(request.Header("User-Debug"), "false");
     // The identifier the program stored for this installation.

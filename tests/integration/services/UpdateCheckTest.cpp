@@ -19,6 +19,7 @@
 #include "platform/linux/CurlHttpClient.h"
 #include "services/TUpdateCheck.h"
 #include "services/Translation.h"
+#include "tests/support/BuildVersion.h"
 #include "tests/support/ReferenceServer.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestApplication.h"
@@ -117,7 +118,7 @@ TEST_F(UpdateCheck, AnAnswerWithoutUpdateShowsNoDialogAfterTheHeadersWentInOrder
         if (header.first.starts_with("User-")) ours.push_back(header);
     const std::string id = registry.Read(u"Software\\Orvantel"_s, u"ZUID"_s)->Text.toStdString();
     EXPECT_EQ(id.size(), 32u);
-    const std::vector<std::pair<std::string, std::string>> expected{{"User-Version", "1.0.0.0"},
+    const std::vector<std::pair<std::string, std::string>> expected{{"User-Version", test::BuildVersion()},
                                                                     {"User-Language", "ru"},
                                                                     {"User-Debug", "false"},
                                                                     {"User-Union", id}};
@@ -194,7 +195,7 @@ TEST_F(UpdateCheck, HoldShowsACheckBoxBelowASeparatorAndTickingItSendsTheHoldReq
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].Header("User-Command"), "hold");
-    EXPECT_EQ(requests[1].Header("User-Version"), "1.0.0.0");
+    EXPECT_EQ(requests[1].Header("User-Version"), test::BuildVersion());
     EXPECT_EQ(requests[1].Header("User-Union"), "<absent>");
 }
 
