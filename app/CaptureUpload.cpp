@@ -20,9 +20,9 @@ void CaptureUpload(const TBitmap& bitmap, const TUploadContext& context) {
     const TUploadEndpoint endpoint = UploadEndpoint(context.Host);
     // Set on the user-interface thread by Esc or a click on the bar, read by the worker.
     std::atomic<bool> cancelled = false;
-    auto progressForm = std::make_unique<TProgressForm>(
-        TranslateText(QStringLiteral("업로드 중입니다.")), context.Wm,
-        [&cancelled] { cancelled = true; });
+    auto progressForm =
+        std::make_unique<TProgressForm>(TranslateText(QStringLiteral("업로드 중입니다.")),
+                                        context.Wm, [&cancelled] { cancelled = true; });
     TProgressForm* form = progressForm.get();
     QString url;
     std::exception_ptr error;

@@ -56,8 +56,7 @@ QRect ProgressFormGeometry(const QRect& screen, const QRect& workArea) {
     return form;
 }
 
-TProgressForm::TProgressForm(const QString& text, WindowManager& wm,
-                             std::function<void()> cancel)
+TProgressForm::TProgressForm(const QString& text, WindowManager& wm, std::function<void()> cancel)
     : FForm(std::make_unique<ProgressWindow>(std::move(cancel))) {
     FForm->setObjectName(QStringLiteral("ProgressForm"));
     // The caption names the window for the window list and for assistive tools.

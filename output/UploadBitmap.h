@@ -29,7 +29,6 @@ struct TUploadLimits {
 // `cancelled` are called on it.
 QString UploadBitmap(HttpClient& http, const TUploadEndpoint& endpoint, const TBitmap& bitmap,
                      const std::function<void(size_t sent, size_t total)>& progress,
-                     const TUploadLimits& limits = {},
-                     const std::function<bool()>& cancelled = {});
+                     const TUploadLimits& limits = {}, const std::function<bool()>& cancelled = {});
 
 }  // namespace dravemo

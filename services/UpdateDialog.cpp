@@ -19,7 +19,6 @@
 
 #include "platform/MessageBoxes.h"
 #include "services/ShellOpen.h"
-
 #include "services/TFormHelper.h"
 #include "services/Translation.h"
 #include "services/UpdateAnswer.h"

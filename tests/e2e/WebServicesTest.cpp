@@ -143,12 +143,11 @@ TEST_F(WebServices, ATricklingUploadShowsABarOffTheTaskbarThatEscOrAClickCancels
     };
     for (size_t i = 0; i < ways.size(); ++i) {
         const auto& [name, act] = ways[i];
-        auto capture = std::async(std::launch::async, [&] {
-            return session.SendCommand(R"({"command":"capture"})");
-        });
+        auto capture = std::async(std::launch::async,
+                                  [&] { return session.SendCommand(R"({"command":"capture"})"); });
         std::vector<std::string> bar;
-        ASSERT_TRUE(WaitUntil([&] { return !(bar = session.VisibleWindows("^Uploading\\.$")).empty(); },
-                              60s))
+        ASSERT_TRUE(WaitUntil(
+            [&] { return !(bar = session.VisibleWindows("^Uploading\\.$")).empty(); }, 60s))
             << name;
         // The body has gone out and the answer trickles in.
         ASSERT_TRUE(WaitUntil([&] { return server.Requests().size() == i + 1; }, 60s)) << name;
@@ -161,13 +160,13 @@ TEST_F(WebServices, ATricklingUploadShowsABarOffTheTaskbarThatEscOrAClickCancels
 
         const auto acted = Clock::now();
         test::Run(act, session.Env());
-        EXPECT_TRUE(WaitUntil([&] { return session.VisibleWindows("^Uploading\\.$").empty(); },
-                              20s))
+        EXPECT_TRUE(
+            WaitUntil([&] { return session.VisibleWindows("^Uploading\\.$").empty(); }, 20s))
             << name << " did not end the upload";
-        std::cout << name << " to the bar gone: "
-                  << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - acted)
-                         .count()
-                  << " ms\n";
+        std::cout
+            << name << " to the bar gone: "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - acted).count()
+            << " ms\n";
         ASSERT_EQ(capture.wait_for(30s), std::future_status::ready) << name;
         EXPECT_EQ(capture.get(), 1) << name;
         // A cancel is the user's own choice: no message, and Dravemo is idle again.

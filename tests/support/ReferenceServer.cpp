@@ -17,8 +17,8 @@ TestCertificates::TestCertificates(const std::string& names) {
     const std::vector<std::vector<std::string>> steps{
         {"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
          "/CN=Dravemo Test CA", "-keyout", dir + "/ca.key", "-out", dir + "/ca.pem"},
-        {"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=Dravemo Test Server", "-keyout",
-         dir + "/server.key", "-out", dir + "/server.csr"},
+        {"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=Dravemo Test Server",
+         "-keyout", dir + "/server.key", "-out", dir + "/server.csr"},
         {"openssl", "x509", "-req", "-in", dir + "/server.csr", "-CA", dir + "/ca.pem", "-CAkey",
          dir + "/ca.key", "-CAcreateserial", "-days", "2", "-extfile", dir + "/server.ext", "-out",
          dir + "/server.pem"},

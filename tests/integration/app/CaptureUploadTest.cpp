@@ -237,8 +237,8 @@ TEST_F(CaptureUploadTest, EscOrAClickOnTheBarCancelsATricklingUploadWithoutAMess
              // Through the native window, which finds the widget under the point as for a
              // real click: the bar and the caption lie over the whole window.
              const QPointF at(form->width() / 2.0, form->height() / 2.0);
-             QMouseEvent press(QEvent::MouseButtonPress, at, form->mapToGlobal(at),
-                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+             QMouseEvent press(QEvent::MouseButtonPress, at, form->mapToGlobal(at), Qt::LeftButton,
+                               Qt::LeftButton, Qt::NoModifier);
              QApplication::sendEvent(form->windowHandle(), &press);
          }},
     };

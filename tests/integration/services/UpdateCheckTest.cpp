@@ -142,10 +142,11 @@ TEST_F(UpdateCheck, AnAnswerWithoutUpdateShowsNoDialogAfterTheHeadersWentInOrder
         if (header.first.starts_with("User-")) ours.push_back(header);
     const std::string id = registry.Read(u"Software\\Orvantel"_s, u"ZUID"_s)->Text.toStdString();
     EXPECT_EQ(id.size(), 32u);
-    const std::vector<std::pair<std::string, std::string>> expected{{"User-Version", test::BuildVersion()},
-                                                                    {"User-Language", "ru"},
-                                                                    {"User-Debug", "false"},
-                                                                    {"User-Union", id}};
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"User-Version", test::BuildVersion()},
+        {"User-Language", "ru"},
+        {"User-Debug", "false"},
+        {"User-Union", id}};
     EXPECT_EQ(ours, expected);
 }
 
@@ -252,9 +253,8 @@ TEST_F(UpdateCheck, AnOfferedAddressThatIsNoWebAddressIsNotOpenedAndTheUserIsTol
         // The update, accepted: nothing opens, the user is told, and the program goes on.
         boxes.Boxes.clear();
         server.SetAnnouncement(R"({"update":")" + address + R"("})");
-        const Outcome update = Check(server, [](QDialog& dialog) {
-            dialog.findChild<QPushButton*>(u"BtnYes"_s)->click();
-        });
+        const Outcome update = Check(
+            server, [](QDialog& dialog) { dialog.findChild<QPushButton*>(u"BtnYes"_s)->click(); });
         EXPECT_TRUE(update.Called) << address;
         EXPECT_FALSE(update.Accepted) << address;
         ASSERT_EQ(boxes.Boxes.size(), 1u) << address;

@@ -189,7 +189,9 @@ TEST_F(Handlers, FoldersAndPages) {
     w->MenuItem("N4")->trigger();
     EXPECT_EQ(w->SavePath, "/srv/captures") << "a cancelled choice changes nothing";
     w->MenuItem("N9")->trigger();
-    EXPECT_EQ(desktop.OpenedUrls, QStringList{QString::fromStdString("https://home.dravemo.example/dravemo?v=" + test::BuildVersion())});
+    EXPECT_EQ(desktop.OpenedUrls,
+              QStringList{QString::fromStdString("https://home.dravemo.example/dravemo?v=" +
+                                                 test::BuildVersion())});
 }
 
 TEST_F(Handlers, QuitAsksFirst) {
