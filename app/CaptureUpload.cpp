@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 #include <QWidget>
+#include <atomic>
 #include <exception>
 #include <memory>
 
@@ -17,8 +18,11 @@ namespace dravemo {
 
 void CaptureUpload(const TBitmap& bitmap, const TUploadContext& context) {
     const TUploadEndpoint endpoint = UploadEndpoint(context.Host);
+    // Set on the user-interface thread by Esc or a click on the bar, read by the worker.
+    std::atomic<bool> cancelled = false;
     auto progressForm =
-        std::make_unique<TProgressForm>(TranslateText(QStringLiteral("업로드 중입니다.")));
+        std::make_unique<TProgressForm>(TranslateText(QStringLiteral("업로드 중입니다.")),
+                                        context.Wm, [&cancelled] { cancelled = true; });
     TProgressForm* form = progressForm.get();
     QString url;
     std::exception_ptr error;
@@ -32,7 +36,7 @@ void CaptureUpload(const TBitmap& bitmap, const TUploadContext& context) {
                         form->Form(), [form, sent, total] { form->SetProgress(sent, total); },
                         Qt::QueuedConnection);
                 },
-                context.Limits);
+                context.Limits, [&cancelled] { return cancelled.load(); });
         } catch (...) {
             error = std::current_exception();
         }
@@ -41,11 +45,17 @@ void CaptureUpload(const TBitmap& bitmap, const TUploadContext& context) {
         progressForm.reset();
         std::rethrow_exception(error);
     }
-    if (!url.isEmpty()) {
-        ShellOpen(context.Shell, url);
-    } else {
+    // The user's own choice needs no message, whatever the server managed meanwhile.
+    if (cancelled) return;
+    if (url.isEmpty()) {
         context.ShowMessage(TranslateText(QStringLiteral("이미지 업로드를 실패하였습니다.")),
                             mb::OK | mb::ICONERROR | mb::SETFOREGROUND | mb::TOPMOST);
+    } else if (!ShellOpenWeb(context.Shell, url)) {
+        // The image is on the server, but what the server named is not for the browser.
+        context.ShowMessage(
+            TranslateText(QStringLiteral("이미지는 업로드되었지만, 서비스가 웹 주소가 아닌 "
+                                         "주소를 보내와서 열지 않았습니다.")),
+            mb::OK | mb::ICONINFORMATION | mb::SETFOREGROUND | mb::TOPMOST);
     }
 }
 

@@ -25,13 +25,15 @@ ProgramCaptureDestinations::ProgramCaptureDestinations(MessageBoxes& boxes,
                                                        std::function<QString()> applicationTitle,
                                                        std::function<void()> recordStart,
                                                        std::function<void()> recordStop,
-                                                       HttpClient& http, Desktop& shell)
+                                                       HttpClient& http, Desktop& shell,
+                                                       WindowManager& wm)
     : FBoxes(boxes),
       FApplicationTitle(std::move(applicationTitle)),
       FRecordStart(std::move(recordStart)),
       FRecordStop(std::move(recordStop)),
       FHttp(http),
-      FShell(shell) {}
+      FShell(shell),
+      FWm(wm) {}
 
 void ProgramCaptureDestinations::ToPNGFile(TBitmap& bitmap, const QString& path) {
     BitmapToPNGFile(bitmap, path);
@@ -64,7 +66,7 @@ void ProgramCaptureDestinations::ToFloating(TBitmap& bitmap, const TRect& rect) 
     FOpenFloating(bitmap, rect);
 }
 void ProgramCaptureDestinations::Upload(TBitmap& bitmap) {
-    CaptureUpload(bitmap, {FHttp, FShell, UploadHost(),
+    CaptureUpload(bitmap, {FHttp, FShell, FWm, UploadHost(),
                            [this](const QString& text, uint32_t flags) {
                                FBoxes.Show(FApplicationTitle(), text, flags);
                            },

@@ -17,10 +17,11 @@ class ProgramCaptureDestinations : public CaptureDestinations {
 public:
     // `applicationTitle` gives the title of the clipboard's and the upload's failure messages;
     // the recording requests go to the main window's recording control; uploads go through
-    // `http` to the configured upload host and open their address with `shell`.
+    // `http` to the configured upload host and open their address with `shell`, their
+    // progress bar kept off the taskbar through `wm`.
     ProgramCaptureDestinations(MessageBoxes& boxes, std::function<QString()> applicationTitle,
                                std::function<void()> recordStart, std::function<void()> recordStop,
-                               HttpClient& http, Desktop& shell);
+                               HttpClient& http, Desktop& shell, WindowManager& wm);
 
     void ToPNGFile(TBitmap& bitmap, const QString& path) override;
     void ToJPGFile(TBitmap& bitmap, const QString& path, int quality) override;
@@ -53,6 +54,7 @@ private:
     std::function<void()> FRecordStop;
     HttpClient& FHttp;
     Desktop& FShell;
+    WindowManager& FWm;
     std::function<void(const TBitmap&, const TRect&)> FOpenFloating;
     std::function<void(std::unique_ptr<TBitmap>)> FRecognize;
 };

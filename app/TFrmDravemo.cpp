@@ -98,7 +98,7 @@ void TFrmDravemo::FormCreate(const QString& firstArgument) {
     FSources->SetColorPicker([this] { CaptureColor(); });
     FDestinations = std::make_unique<ProgramCaptureDestinations>(
         FPorts.Boxes, [this] { return MessageTitle(); }, [this] { RecordStart(); },
-        [this] { RecordStop(); }, FPorts.Http, FPorts.Shell);
+        [this] { RecordStop(); }, FPorts.Http, FPorts.Shell, FPorts.Wm);
     FDestinations->SetFloatingTarget(
         [this](const TBitmap& bitmap, const TRect& rect) { BitmapToFloating(bitmap, rect); });
     FDestinations->SetTextTarget(

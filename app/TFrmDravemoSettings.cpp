@@ -81,7 +81,8 @@ void TFrmDravemo::LoadConfig() {
                              [this] { return MessageTitle(); },
                              windowIcon(),
                              0,
-                             {}});
+                             {},
+                             &FPorts.Boxes});
 }
 
 void TFrmDravemo::SaveConfig(const QString& name, int value) {

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -13,13 +14,17 @@ class QWidget;
 
 namespace dravemo {
 
+class WindowManager;
+
 // The thin progress bar along the bottom of the screen while an upload runs: translucent,
-// always on top, without a taskbar entry, and letting mouse clicks through to what lies below.
-// It sits directly above a panel at the bottom of the screen and at the very bottom otherwise.
+// always on top, without an entry in the taskbar or the pager. It takes the keyboard while it
+// shows, so that Esc, like a click on it, cancels the upload. It sits directly above a panel
+// at the bottom of the screen and at the very bottom otherwise.
 class TProgressForm {
 public:
-    // Builds and shows the bar with `text` centred over it.
-    explicit TProgressForm(const QString& text);
+    // Builds and shows the bar with `text` centred over it; `cancel` is called on the
+    // user-interface thread when the user presses Esc on it or clicks it.
+    TProgressForm(const QString& text, WindowManager& wm, std::function<void()> cancel);
     ~TProgressForm();
     TProgressForm(const TProgressForm&) = delete;
     TProgressForm& operator=(const TProgressForm&) = delete;

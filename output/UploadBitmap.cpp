@@ -9,7 +9,7 @@ namespace dravemo {
 
 QString UploadBitmap(HttpClient& http, const TUploadEndpoint& endpoint, const TBitmap& bitmap,
                      const std::function<void(size_t sent, size_t total)>& progress,
-                     const TUploadLimits& limits) {
+                     const TUploadLimits& limits, const std::function<bool()>& cancelled) {
     const std::vector<uint8_t> png = BitmapToPNGBytes(bitmap, QStringLiteral("dravemo.png"));
     const QByteArray pngBytes(reinterpret_cast<const char*>(png.data()),
                               static_cast<qsizetype>(png.size()));
@@ -27,6 +27,7 @@ QString UploadBitmap(HttpClient& http, const TUploadEndpoint& endpoint, const TB
     request.Progress = progress;
     request.Timeout = limits.Timeout;
     request.StallTimeout = limits.StallTimeout;
+    request.Abort = cancelled;
     try {
         const HttpResponse response = http.Send(request);
         return UploadAnswerUrl(response.Status, response.Body);

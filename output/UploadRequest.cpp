@@ -34,8 +34,10 @@ TUploadEndpoint UploadEndpoint(const QString& configured) {
     endpoint.setHost(url.host());
     endpoint.setPort(port);
     endpoint.setPath(QStringLiteral("/image"));
-    // An IPv6 address keeps its brackets in the Host header.
-    const QString host = url.host().contains(u':') ? u'[' + url.host() + u']' : url.host();
+    // The Host header names the host as the request reaches it: an international name in its
+    // ASCII (punycode) form, an IPv6 address in its brackets.
+    const QString ascii = url.host(QUrl::EncodeUnicode);
+    const QString host = ascii.contains(u':') ? u'[' + ascii + u']' : ascii;
     return {endpoint.toString(QUrl::FullyEncoded), (host + u':' + QString::number(port)).toUtf8()};
 }
 

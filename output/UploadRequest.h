@@ -9,7 +9,7 @@
 namespace dravemo {
 
 // Where uploads go: the address of the image service's "/image" and the Host header that
-// names the host and port actually used.
+// names the host and port actually used, both with the host's ASCII (punycode) name.
 struct TUploadEndpoint {
     QString Url;
     QByteArray HostHeader;

@@ -35,7 +35,7 @@ struct HttpRequest {
     // When not zero: the exchange also ends when no byte has moved either way for this long.
     std::chrono::milliseconds StallTimeout{0};
     // Asked now and then while the exchange runs (at least about once a second); true ends it
-    // at once with HttpError. For a program that is quitting.
+    // at once with HttpError. For a program that is quitting or a user who cancels.
     std::function<bool()> Abort;
 };
 
@@ -57,7 +57,8 @@ public:
 class HttpClient {
 public:
     virtual ~HttpClient() = default;
-    // Throws HttpError when no complete answer arrived.
+    // Throws HttpError when no complete answer arrived. A GET follows redirections, but only
+    // on the same server and never from https to http: any other redirection is an HttpError.
     virtual HttpResponse Send(const HttpRequest& request) = 0;
 };
 

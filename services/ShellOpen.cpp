@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "platform/Desktop.h"
+#include "services/WebAddress.h"
 
 namespace dravemo {
 
@@ -14,6 +15,13 @@ void ShellOpen(Desktop& shell, const QString& target) {
     } catch (const std::exception&) {
         // Nothing to tell the user: the browser simply did not open.
     }
+}
+
+bool ShellOpenWeb(Desktop& shell, const QString& address) {
+    const std::optional<QString> web = WebAddress(address);
+    if (!web) return false;
+    ShellOpen(shell, *web);
+    return true;
 }
 
 }  // namespace dravemo

@@ -8,8 +8,8 @@
 
 namespace dravemo {
 
-void TFormHelper::OpenURL(Desktop& shell, const QWidget* sender) {
-    if (sender != nullptr) ShellOpen(shell, sender->toolTip());
+bool TFormHelper::OpenURL(Desktop& shell, const QWidget* sender) {
+    return sender != nullptr && ShellOpenWeb(shell, sender->toolTip());
 }
 
 }  // namespace dravemo

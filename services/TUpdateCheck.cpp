@@ -9,7 +9,6 @@
 #include "platform/HttpClient.h"
 #include "services/InstallationId.h"
 #include "services/ServiceAddresses.h"
-#include "services/ShellOpen.h"
 #include "services/Translation.h"
 #include "services/UpdateAnswer.h"
 
@@ -108,10 +107,10 @@ void TUpdateCheck::CompletionStep(const QString& response) {
     bool accepted = false;
     try {
         const QString update = TUpdateAnswer::Parse(response).Update;
-        if (!update.isEmpty() && UpdateDialog(response, FDialog)) {
-            ShellOpen(FDialog.Shell, update);
-            accepted = true;
-        }
+        // Accepted only when the offered address was opened: an address that is no web
+        // address is not opened, and the program goes on.
+        if (!update.isEmpty() && UpdateDialog(response, FDialog))
+            accepted = OpenOfferedAddress(FDialog, update);
         if (FCompletion) FCompletion(accepted, response);
     } catch (const std::exception&) {
         // A support service: its failure only means no update offer.

@@ -24,11 +24,13 @@ class Registry;
 // The start-up announcement check: a worker thread asks the announcement address whether a
 // newer version exists (up to six attempts ten seconds apart), then hands the answer to the
 // user-interface thread, which offers the update in a dialog and opens its address when the
-// user accepts. Destroying the object ends the worker and any hold request at once, without
-// a completion: a quitting program never waits for the network.
+// user accepts (only a web address is opened; the user is told of any other). Destroying the
+// object ends the worker and any hold request at once, without a completion: a quitting
+// program never waits for the network.
 class TUpdateCheck : public QObject {
 public:
-    // Called on the user-interface thread with whether the user accepted and the answer.
+    // Called on the user-interface thread with whether the user accepted and the offered address
+    // was opened, and the answer.
     using Completion = std::function<void(bool accepted, const QString& response)>;
     struct Ports {
         HttpClient& Http;

@@ -14,8 +14,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextDocument>
+#include <QToolTip>
 
+#include "platform/MessageBoxes.h"
+#include "services/ShellOpen.h"
 #include "services/TFormHelper.h"
+#include "services/Translation.h"
 #include "services/UpdateAnswer.h"
 #include "services/UpdateText.h"
 
@@ -26,7 +31,8 @@ namespace {
 constexpr int kYes = 6;
 constexpr int kNo = 7;
 
-// A label that reports a left click, for the note line.
+// A label that reports a left click, for the note line. Its hint is the server's text: the
+// tool tip shows it as plain text, where Qt would otherwise guess markup from its look.
 class ClickLabel : public QLabel {
 public:
     ClickLabel(QWidget* parent, std::function<void(QWidget*)> onClick)
@@ -37,6 +43,16 @@ protected:
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
             FOnClick(this);
         QLabel::mouseReleaseEvent(event);
+    }
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) return QLabel::event(event);
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (toolTip().isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(toolTip()), this);
+        }
+        return true;
     }
 
 private:
@@ -69,6 +85,15 @@ void BuildMessage(QDialog& dialog, const QString& text) {
     layout->addWidget(icon, 0, 0);
     layout->addWidget(message, 0, 1);
     layout->addWidget(buttons, 1, 0, 1, 2);
+}
+
+// An offered address was not opened because it is no web address: the user is told.
+void TellNotWebAddress(const TUpdateDialogContext& context) {
+    if (context.Boxes == nullptr) return;
+    context.Boxes->Show(
+        context.Title ? context.Title() : QString(),
+        TranslateText(QStringLiteral("서비스가 웹 주소가 아닌 주소를 보내와서 열지 않았습니다.")),
+        mb::OK | mb::ICONINFORMATION | mb::SETFOREGROUND | mb::TOPMOST);
 }
 
 }  // namespace
@@ -117,9 +142,9 @@ bool UpdateDialog(const QString& response, const TUpdateDialogContext& context) 
             check->setObjectName(QStringLiteral("CheckHold"));
             check->setGeometry(10, controlTop, width, check->sizeHint().height());
         } else if (answer.Style == QLatin1String("note")) {
-            Desktop& shell = context.Shell;
-            auto* label = new ClickLabel(
-                &dialog, [&shell](QWidget* sender) { TFormHelper::OpenURL(shell, sender); });
+            auto* label = new ClickLabel(&dialog, [&context](QWidget* sender) {
+                if (!TFormHelper::OpenURL(context.Shell, sender)) TellNotWebAddress(context);
+            });
             label->setObjectName(QStringLiteral("LabelNote"));
             // The server's text is shown as text, never as markup.
             label->setTextFormat(Qt::PlainText);
@@ -144,6 +169,12 @@ bool UpdateDialog(const QString& response, const TUpdateDialogContext& context) 
     const bool accepted = dialog.exec() == kYes;
     if (check != nullptr && check->isChecked() && context.SendHold) context.SendHold();
     return accepted;
+}
+
+bool OpenOfferedAddress(const TUpdateDialogContext& context, const QString& address) {
+    if (ShellOpenWeb(context.Shell, address)) return true;
+    TellNotWebAddress(context);
+    return false;
 }
 
 }  // namespace dravemo

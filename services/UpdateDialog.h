@@ -11,6 +11,7 @@ class QWidget;
 namespace dravemo {
 
 class Desktop;
+class MessageBoxes;
 
 // What the update dialog needs from the program around it.
 struct TUpdateDialogContext {
@@ -27,11 +28,18 @@ struct TUpdateDialogContext {
     int LayoutOffset = 0;
     // Sends the "hold" request in the background (the user ticked the check box).
     std::function<void()> SendHold;
+    // Where the user is told that an offered address was not opened (titled with Title).
+    MessageBoxes* Boxes = nullptr;
 };
 
 // Shows the modal update dialog for an announcement answer: the message and Yes and No in the
 // current language, with the extra line the answer's "info" asks for (a check box for "hold",
 // a link label for "note"). True when the user chose Yes. Runs on the user-interface thread.
 bool UpdateDialog(const QString& response, const TUpdateDialogContext& context);
+
+// Opens an address the announcement offers (the update, the note's link) when it is a web
+// address (WebAddress); otherwise opens nothing and tells the user that the service answered
+// an address that is not a web address. True when it was opened.
+bool OpenOfferedAddress(const TUpdateDialogContext& context, const QString& address);
 
 }  // namespace dravemo

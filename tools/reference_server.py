@@ -6,6 +6,8 @@
   GET  /api.init.php   the announcement: answers the text of --announce (re-read at every
                        request, so it can be changed while the server runs); a request with
                        "User-Command: hold" is the user's "do not remind me" and gets {}.
+                       Any other path ending in /api.init.php answers the same, so that
+                       --announce-redirect can point at this server itself.
   POST /image          the image upload: stores the PNG of the multipart body in --images and
                        answers {"status":"success","url":"<public url>/images/<name>"}.
   GET  /images/<name>  serves a stored image.
@@ -24,6 +26,7 @@ import secrets
 import ssl
 import sys
 import threading
+import time
 
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 MAX_BODY = 64 << 20
@@ -40,13 +43,16 @@ def parse_arguments():
     p.add_argument("--announce-mode", default="answer", choices=["answer", "drop", "silent"],
                    help="drop: record the request, then close without an answer; "
                    "silent: record it and never answer")
+    p.add_argument("--announce-redirect", metavar="URL",
+                   help="answer /api.init.php with a redirection (302) to URL")
     p.add_argument("--images", default=".", help="folder for uploaded images")
     p.add_argument("--public-url", help="address of this server as browsers reach it "
                    "(default: the scheme, host and port it listens on)")
     p.add_argument("--upload-mode", default="success",
-                   choices=["success", "fail", "garbage", "cut", "silent", "500"],
+                   choices=["success", "fail", "garbage", "cut", "silent", "500", "trickle"],
                    help="fail: status other than success; garbage: bytes that are no answer; "
-                   "cut: closes in the middle of the answer; silent: never answers; 500: error")
+                   "cut: closes in the middle of the answer; silent: never answers; 500: error; "
+                   "trickle: answers a byte every 0.4 s, never finishing")
     p.add_argument("--record", help="file that receives one JSON line per request")
     p.add_argument("--exit-with-parent", action="store_true",
                    help="end when the program that started the server ends (Linux)")
@@ -93,7 +99,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_GET(self):
         path = self.path.split("?", 1)[0]
-        if path == "/api.init.php":
+        if path == "/api.init.php" and self.args.announce_redirect:
+            self.record()
+            self.send_response(302)
+            self.send_header("Location", self.args.announce_redirect)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if path.endswith("/api.init.php"):
             self.record()
             if self.args.announce_mode != "answer":
                 if self.args.announce_mode == "silent":
@@ -143,6 +156,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if mode == "500":
             self.record(len(body))
             self.answer(500, b'{"status":"success","url":"http:\\/\\/never.example\\/"}')
+            return
+        if mode == "trickle":
+            # Just fast enough never to count as stalled, far too slow ever to finish.
+            self.record(len(body))
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", "1000000")
+            self.end_headers()
+            try:
+                while True:
+                    self.wfile.write(b" ")
+                    self.wfile.flush()
+                    time.sleep(0.4)
+            except OSError:
+                pass  # the client hung up
+            self.close_connection = True
             return
         if mode == "garbage":
             self.record(len(body))

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/linux/RedirectRule.h"
+
 namespace dravemo {
 
 namespace {
@@ -68,7 +70,10 @@ CurlHttpClient::CurlHttpClient() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-HttpResponse CurlHttpClient::Send(const HttpRequest& request) {
+// One exchange with one address, redirections not followed: the answer, and where a
+// redirection points (empty when the answer is none).
+CurlHttpClient::Exchange CurlHttpClient::Perform(const HttpRequest& request, const QString& address,
+                                                 std::chrono::milliseconds timeLeft) {
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!easy) throw HttpError("The HTTP client cannot be created.");
     CURL* e = easy.get();
@@ -76,18 +81,19 @@ HttpResponse CurlHttpClient::Send(const HttpRequest& request) {
     Transfer transfer;
     transfer.Request = &request;
 
-    const QByteArray url = request.Url.toUtf8();
+    const QByteArray url = address.toUtf8();
     curl_easy_setopt(e, CURLOPT_URL, url.constData());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Redirections are followed by Send, which checks each one first.
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     // Threads make requests: no signals for time-outs.
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     const char* bundle = std::getenv("DRAVEMO_CA_BUNDLE");
     if (bundle != nullptr && *bundle != '\0') curl_easy_setopt(e, CURLOPT_CAINFO, bundle);
-    const long timeout = static_cast<long>(std::max<int64_t>(1, request.Timeout.count()));
+    const long timeout = static_cast<long>(std::max<int64_t>(1, timeLeft.count()));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeout);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeout, 10000L));
     if (request.StallTimeout.count() > 0) {
@@ -131,9 +137,6 @@ HttpResponse CurlHttpClient::Send(const HttpRequest& request) {
         addHeader("Expect:");
     } else if (request.Method != "GET") {
         curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request.Method.constData());
-    } else {
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
     }
     if (headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, WriteBody);
@@ -150,7 +153,33 @@ HttpResponse CurlHttpClient::Send(const HttpRequest& request) {
         request.Progress(transfer.Sent, static_cast<size_t>(request.Body.size()));
     long status = 0;
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
-    return HttpResponse{static_cast<int>(status), std::move(transfer.Body)};
+    char* location = nullptr;
+    curl_easy_getinfo(e, CURLINFO_REDIRECT_URL, &location);
+    return {HttpResponse{static_cast<int>(status), std::move(transfer.Body)},
+            location != nullptr ? QString::fromUtf8(location) : QString()};
+}
+
+HttpResponse CurlHttpClient::Send(const HttpRequest& request) {
+    using Clock = std::chrono::steady_clock;
+    // The time limit covers the whole exchange, redirections included.
+    const Clock::time_point deadline = Clock::now() + request.Timeout;
+    QString address = request.Url;
+    for (int redirections = 0;; ++redirections) {
+        const auto timeLeft =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (redirections > 0 && timeLeft.count() <= 0)
+            throw HttpError("The time limit ran out while following redirections.");
+        Exchange exchange = Perform(request, address, timeLeft);
+        // Only a GET follows a redirection; any other answer is the answer.
+        if (request.Method != "GET" || exchange.Location.isEmpty())
+            return std::move(exchange.Response);
+        if (redirections == kMaxRedirections)
+            throw HttpError("More than 5 redirections were asked for.");
+        if (!RedirectAllowed(QUrl(address), QUrl(exchange.Location)))
+            throw HttpError("The redirection from " + address.toStdString() + " to " +
+                            exchange.Location.toStdString() + " is not followed.");
+        address = exchange.Location;
+    }
 }
 
 }  // namespace dravemo

@@ -10,16 +10,15 @@
 
 namespace dravemo::test {
 
-TestCertificates::TestCertificates() {
+TestCertificates::TestCertificates(const std::string& names) {
     const std::string dir = FDir.Str();
-    WriteFile(FDir / "server.ext",
-              "basicConstraints=CA:FALSE\nsubjectAltName=IP:127.0.0.1,DNS:localhost\n"
-              "extendedKeyUsage=serverAuth\n");
+    WriteFile(FDir / "server.ext", "basicConstraints=CA:FALSE\nsubjectAltName=" + names +
+                                       "\nextendedKeyUsage=serverAuth\n");
     const std::vector<std::vector<std::string>> steps{
         {"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
          "/CN=Dravemo Test CA", "-keyout", dir + "/ca.key", "-out", dir + "/ca.pem"},
-        {"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout",
-         dir + "/server.key", "-out", dir + "/server.csr"},
+        {"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=Dravemo Test Server",
+         "-keyout", dir + "/server.key", "-out", dir + "/server.csr"},
         {"openssl", "x509", "-req", "-in", dir + "/server.csr", "-CA", dir + "/ca.pem", "-CAkey",
          dir + "/ca.key", "-CAcreateserial", "-days", "2", "-extfile", dir + "/server.ext", "-out",
          dir + "/server.pem"},

@@ -13,11 +13,12 @@
 
 namespace dravemo::test {
 
-// A certificate authority made for one test and a server certificate it signed for 127.0.0.1
-// (openssl); clients trust it through DRAVEMO_CA_BUNDLE=CaFile().
+// A certificate authority made for one test and a server certificate it signed (openssl), by
+// default for 127.0.0.1 and localhost; `names` are the certificate's subjectAltName entries.
+// Clients trust it through DRAVEMO_CA_BUNDLE=CaFile().
 class TestCertificates {
 public:
-    TestCertificates();
+    explicit TestCertificates(const std::string& names = "IP:127.0.0.1,DNS:localhost");
     std::string CaFile() const { return (FDir / "ca.pem").string(); }
     std::string CertFile() const { return (FDir / "server.pem").string(); }
     std::string KeyFile() const { return (FDir / "server.key").string(); }

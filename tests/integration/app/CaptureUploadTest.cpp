@@ -1,12 +1,20 @@
 // Dravemo - a desktop screen-capture tool.
 // SPDX-License-Identifier: MIT
 // The upload target against the reference server: what goes over the wire, the progress bar,
-// the address opened, and every way the service can fail, through the capture dispatch.
+// the address opened (a web address only), cancelling, and every way the service can fail,
+// through the capture dispatch.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTimer>
+#include <QWindow>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <iostream>
 #include <stdexcept>
 
 #include "app/ProgramCaptureDestinations.h"
@@ -14,6 +22,7 @@
 #include "output/PngWriter.h"
 #include "platform/fake/FakeDesktop.h"
 #include "platform/fake/FakeMessageBoxes.h"
+#include "platform/fake/FakeWindowManager.h"
 #include "platform/linux/CurlHttpClient.h"
 #include "services/Translation.h"
 #include "tests/support/ReferenceServer.h"
@@ -68,6 +77,7 @@ public:
     ~GaugeWatch() override { qApp->removeEventFilter(this); }
     std::vector<std::pair<int, int>> Steps;
     QWidget* Form = nullptr;
+    uintptr_t Id = 0;
     Qt::WindowFlags Flags;
     double Opacity = 0;
     QString Caption;
@@ -78,6 +88,7 @@ protected:
         if (event->type() == QEvent::Show && gauge != nullptr &&
             gauge->objectName() == u"Gauge"_s && Form == nullptr) {
             Form = gauge->window();
+            Id = static_cast<uintptr_t>(Form->winId());
             Flags = Form->windowFlags();
             Opacity = Form->windowOpacity();
             Caption = Form->findChild<QLabel*>(u"Caption"_s)->text();
@@ -88,11 +99,12 @@ protected:
     }
 };
 
-bool ProgressFormLeft() {
+QWidget* ProgressForm() {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == u"ProgressForm"_s) return true;
-    return false;
+        if (widget->objectName() == u"ProgressForm"_s) return widget;
+    return nullptr;
 }
+bool ProgressFormLeft() { return ProgressForm() != nullptr; }
 
 class CaptureUploadTest : public ::testing::Test {
 protected:
@@ -115,9 +127,10 @@ protected:
 
     CurlHttpClient http;
     FakeDesktop desktop;
+    FakeWindowManager wm;
     UploadCapture capture;
     ProgramCaptureDestinations destinations{
-        capture.boxes, [] { return u"Dravemo"_s; }, [] {}, [] {}, http, desktop};
+        capture.boxes, [] { return u"Dravemo"_s; }, [] {}, [] {}, http, desktop, wm};
     TCaptureDispatch dispatch{capture, capture, destinations};
 };
 
@@ -152,8 +165,11 @@ TEST_F(CaptureUploadTest, TheCaptureGoesToTheServerWithProgressAndItsAddressIsOp
     for (size_t i = 1; i < watch.Steps.size(); ++i)
         EXPECT_GE(watch.Steps[i].second, watch.Steps[i - 1].second);
     EXPECT_TRUE(watch.Flags & Qt::WindowStaysOnTopHint);
-    EXPECT_TRUE(watch.Flags & Qt::WindowTransparentForInput);
     EXPECT_EQ(watch.Flags & Qt::WindowType_Mask, Qt::Tool);
+    // It takes clicks and the keyboard (to be cancelled), and stays off the taskbar.
+    EXPECT_FALSE(watch.Flags & (Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus));
+    EXPECT_EQ(wm.OffTaskbar, std::vector<uintptr_t>{watch.Id});
+    EXPECT_EQ(wm.Requests, std::vector<uintptr_t>{watch.Id});
     EXPECT_NEAR(watch.Opacity, 140.0 / 255.0, 0.01);
     EXPECT_EQ(watch.Caption, u"Uploading."_s);
     EXPECT_FALSE(ProgressFormLeft());
@@ -170,6 +186,90 @@ TEST_F(CaptureUploadTest, ABareHostMeansHttpsWithAVerifiedCertificate) {
     EXPECT_EQ(desktop.OpenedUrls, QStringList{QString::fromStdString(server.BaseUrl() + "/images/" +
                                                                      requests[0].Stored)});
     EXPECT_TRUE(capture.boxes.Boxes.empty());
+}
+
+TEST_F(CaptureUploadTest, TheHostHeaderNamesAnInternationalHostInItsAsciiForm) {
+    test::ReferenceServer server;
+    // Any name under "localhost" reaches this machine.
+    Capture("http://bücher.localhost:" + std::to_string(server.Port()));
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Header("Host"),
+              "xn--bcher-kva.localhost:" + std::to_string(server.Port()));
+    EXPECT_EQ(desktop.OpenedUrls.size(), 1);
+    EXPECT_TRUE(capture.boxes.Boxes.empty());
+}
+
+TEST_F(CaptureUploadTest, AnAnswerThatIsNoWebAddressIsNotOpenedAndTheUserIsTold) {
+    // The server's answer is its public address followed by "/images/<name>".
+    for (const char* answer : {"file:///home/user", "/home/user", "dravemo-evil://run"}) {
+        test::ReferenceServer server{{{"--public-url", answer}, nullptr}};
+        capture.boxes.Boxes.clear();
+        Capture(server.BaseUrl());
+        EXPECT_TRUE(desktop.OpenedUrls.isEmpty()) << answer;
+        ASSERT_EQ(capture.boxes.Boxes.size(), 1u) << answer;
+        EXPECT_EQ(capture.boxes.Boxes[0].Text,
+                  u"The image was uploaded, but the service answered with an address that is "
+                  u"not a web address; it was not opened."_s);
+        EXPECT_EQ(capture.boxes.Boxes[0].Flags,
+                  mb::OK | mb::ICONINFORMATION | mb::SETFOREGROUND | mb::TOPMOST);
+        // The upload itself is done: the image is on the server.
+        const auto requests = server.Requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_TRUE(std::filesystem::exists(server.ImageFolder() / requests[0].Stored));
+        EXPECT_EQ(dispatch.FStatus, csIdle);
+        EXPECT_FALSE(ProgressFormLeft());
+    }
+}
+
+TEST_F(CaptureUploadTest, EscOrAClickOnTheBarCancelsATricklingUploadWithoutAMessage) {
+    using Clock = std::chrono::steady_clock;
+    // Without a way out the trickle would hold the upload until this limit, then fail.
+    destinations.UploadLimits.Timeout = std::chrono::seconds(20);
+    const std::vector<std::pair<const char*, std::function<void(QWidget*)>>> ways{
+        {"Esc",
+         [](QWidget* form) {
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(form, &press);
+         }},
+        {"click",
+         [](QWidget* form) {
+             // Through the native window, which finds the widget under the point as for a
+             // real click: the bar and the caption lie over the whole window.
+             const QPointF at(form->width() / 2.0, form->height() / 2.0);
+             QMouseEvent press(QEvent::MouseButtonPress, at, form->mapToGlobal(at), Qt::LeftButton,
+                               Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(form->windowHandle(), &press);
+         }},
+    };
+    for (const auto& [name, cancel] : ways) {
+        test::ReferenceServer server{{{"--upload-mode", "trickle"}, nullptr}};
+        Clock::time_point shown{}, cancelled{};
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&, cancel = cancel] {
+            QWidget* form = ProgressForm();
+            if (form == nullptr || cancelled != Clock::time_point{}) return;
+            if (shown == Clock::time_point{}) shown = Clock::now();
+            // Well past the 1 s stall limit: the trickle keeps the upload alive until the user
+            // acts.
+            if (Clock::now() - shown < std::chrono::milliseconds(2500)) return;
+            cancelled = Clock::now();
+            cancel(form);
+        });
+        user.start(50);
+        Capture(server.BaseUrl());
+        const auto ended = Clock::now();
+        ASSERT_NE(cancelled, Clock::time_point{}) << name << ": the upload ended by itself";
+        const auto afterCancel =
+            std::chrono::duration_cast<std::chrono::milliseconds>(ended - cancelled);
+        std::cout << name << " to the end of the upload: " << afterCancel.count() << " ms\n";
+        EXPECT_LT(afterCancel, std::chrono::seconds(10)) << name;
+        EXPECT_TRUE(capture.boxes.Boxes.empty()) << name << ": no message for a cancel";
+        EXPECT_TRUE(desktop.OpenedUrls.isEmpty()) << name;
+        EXPECT_EQ(dispatch.FStatus, csIdle) << name;
+        EXPECT_FALSE(ProgressFormLeft()) << name;
+        EXPECT_EQ(server.Requests().size(), 1u) << name;
+    }
 }
 
 TEST_F(CaptureUploadTest, EveryFailedUploadSaysSoAndLeavesDravemoIdle) {

@@ -1,7 +1,8 @@
 // Dravemo - a desktop screen-capture tool.
 // SPDX-License-Identifier: MIT
-// The libcurl client against a one-connection server of the test's own on 127.0.0.1: what
-// goes over the wire, bodies in pieces, and every way an answer can fail.
+// The libcurl client against a one-connection server of the test's own on 127.0.0.1 and the
+// reference server over TLS: what goes over the wire, bodies in pieces, every way an answer
+// can fail, and the certificates it refuses.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -14,6 +15,8 @@
 #include <thread>
 
 #include "platform/linux/CurlHttpClient.h"
+#include "tests/support/ReferenceServer.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace dravemo {
 namespace {
@@ -167,17 +170,39 @@ TEST(CurlHttpClient, EveryBrokenAnswerIsAnError) {
     }
 }
 
-TEST(CurlHttpClient, RefusesOtherSchemesAndUnverifiedCertificates) {
+TEST(CurlHttpClient, RefusesOtherSchemesAndCertificatesItCannotVerify) {
     HttpRequest request;
-    request.Timeout = 2s;
+    request.Timeout = 10s;
     request.Url = QStringLiteral("file:///etc/passwd");
     EXPECT_THROW(CurlHttpClient().Send(request), HttpError);
     request.Url = QStringLiteral("ftp://127.0.0.1/x");
     EXPECT_THROW(CurlHttpClient().Send(request), HttpError);
-    // A server that does not speak TLS where https is asked for.
-    OneShotServer plain("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
-    request.Url = plain.Url("https");
-    EXPECT_THROW(CurlHttpClient().Send(request), HttpError);
+
+    // TLS servers on 127.0.0.1 that differ from the one the client accepts in one thing only.
+    const test::TestCertificates good;
+    const test::TestCertificates stranger;  // an authority the client does not trust
+    const test::TestCertificates otherHost("DNS:other.example");
+    const struct {
+        const char* Name;
+        const test::TestCertificates& Server;
+        const test::TestCertificates& Trusted;
+        bool Accepted;
+    } cases[] = {
+        {"signed by a trusted authority for 127.0.0.1", good, good, true},
+        {"signed by an authority the client does not trust", stranger, good, false},
+        {"signed by a trusted authority for another host", otherHost, otherHost, false},
+    };
+    for (const auto& c : cases) {
+        const test::ScopedEnv trust("DRAVEMO_CA_BUNDLE", c.Trusted.CaFile());
+        const test::ReferenceServer server{{{}, &c.Server}};
+        request.Url = QString::fromStdString(server.AnnounceUrl());
+        if (c.Accepted) {
+            EXPECT_EQ(CurlHttpClient().Send(request).Status, 200) << c.Name;
+        } else {
+            EXPECT_THROW(CurlHttpClient().Send(request), HttpError) << c.Name;
+            EXPECT_TRUE(server.Requests().empty()) << c.Name;
+        }
+    }
 }
 
 }  // namespace

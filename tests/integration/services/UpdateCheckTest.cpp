@@ -1,7 +1,8 @@
 // Dravemo - a desktop screen-capture tool.
 // SPDX-License-Identifier: MIT
 // The announcement check against the reference server over HTTPS with a certificate authority
-// of the test's own: what is sent, the retries, and every form of the update dialog.
+// of the test's own: what is sent, the retries, the redirections followed and refused, every
+// form of the update dialog, and offered addresses that are no web addresses.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,17 +12,23 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 #include <thread>
 
 #include "platform/fake/FakeDesktop.h"
+#include "platform/fake/FakeMessageBoxes.h"
 #include "platform/fake/FakeRegistry.h"
 #include "platform/linux/CurlHttpClient.h"
 #include "services/TUpdateCheck.h"
 #include "services/Translation.h"
+#include "tests/support/BuildVersion.h"
 #include "tests/support/ReferenceServer.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestApplication.h"
+
+static void RegisterUpdateTestResources() { Q_INIT_RESOURCE(resources); }
 
 namespace dravemo {
 namespace {
@@ -47,9 +54,25 @@ void Click(QWidget* widget) {
     QApplication::sendEvent(widget, &release);
 }
 
+// The text a tool tip shows: Qt takes it as markup when it looks like markup.
+QString ShownText(const QString& tip) {
+    if (!Qt::mightBeRichText(tip)) return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
+
 class UpdateCheck : public ::testing::Test {
 protected:
-    void SetUp() override { SetCurrentLanguage(u"ru"_s); }
+    void SetUp() override {
+        static const bool loaded = [] {
+            RegisterUpdateTestResources();
+            LoadTranslationCatalogue();
+            return true;
+        }();
+        (void)loaded;
+        SetCurrentLanguage(u"ru"_s);
+    }
     void TearDown() override { SetCurrentLanguage(QString()); }
 
     // Runs one check to its end; `onDialog` acts on the dialog as the user would.
@@ -67,7 +90,8 @@ protected:
                                  [] { return u"Dravemo"_s; },
                                  QIcon(),
                                  0,
-                                 {}},
+                                 {},
+                                 &boxes},
             options);
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -96,6 +120,7 @@ protected:
     CurlHttpClient http;
     FakeRegistry registry;
     FakeDesktop desktop;
+    FakeMessageBoxes boxes;
     QWidget owner;
     std::unique_ptr<TUpdateCheck> check;
 };
@@ -117,10 +142,11 @@ TEST_F(UpdateCheck, AnAnswerWithoutUpdateShowsNoDialogAfterTheHeadersWentInOrder
         if (header.first.starts_with("User-")) ours.push_back(header);
     const std::string id = registry.Read(u"Software\\Orvantel"_s, u"ZUID"_s)->Text.toStdString();
     EXPECT_EQ(id.size(), 32u);
-    const std::vector<std::pair<std::string, std::string>> expected{{"User-Version", "1.0.0.0"},
-                                                                    {"User-Language", "ru"},
-                                                                    {"User-Debug", "false"},
-                                                                    {"User-Union", id}};
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"User-Version", test::BuildVersion()},
+        {"User-Language", "ru"},
+        {"User-Debug", "false"},
+        {"User-Union", id}};
     EXPECT_EQ(ours, expected);
 }
 
@@ -194,7 +220,7 @@ TEST_F(UpdateCheck, HoldShowsACheckBoxBelowASeparatorAndTickingItSendsTheHoldReq
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].Header("User-Command"), "hold");
-    EXPECT_EQ(requests[1].Header("User-Version"), "1.0.0.0");
+    EXPECT_EQ(requests[1].Header("User-Version"), test::BuildVersion());
     EXPECT_EQ(requests[1].Header("User-Union"), "<absent>");
 }
 
@@ -217,6 +243,98 @@ TEST_F(UpdateCheck, NoteShowsALinkLabelThatOpensItsAddressAndKeepsTheDialogOpen)
     EXPECT_TRUE(outcome.Called);
     EXPECT_FALSE(outcome.Accepted);
     EXPECT_EQ(outcome.Dialogs, 1);
+}
+
+TEST_F(UpdateCheck, AnOfferedAddressThatIsNoWebAddressIsNotOpenedAndTheUserIsTold) {
+    const QString told =
+        u"Служба ответила адресом, который не является веб-адресом; он не был открыт."_s;
+    for (const std::string address :
+         {"file:///home/user/run.desktop", "/home/user/run.desktop", "dravemo-evil://run"}) {
+        // The update, accepted: nothing opens, the user is told, and the program goes on.
+        boxes.Boxes.clear();
+        server.SetAnnouncement(R"({"update":")" + address + R"("})");
+        const Outcome update = Check(
+            server, [](QDialog& dialog) { dialog.findChild<QPushButton*>(u"BtnYes"_s)->click(); });
+        EXPECT_TRUE(update.Called) << address;
+        EXPECT_FALSE(update.Accepted) << address;
+        ASSERT_EQ(boxes.Boxes.size(), 1u) << address;
+        EXPECT_EQ(boxes.Boxes[0].Title, u"Dravemo"_s);
+        EXPECT_EQ(boxes.Boxes[0].Text, told);
+        EXPECT_EQ(boxes.Boxes[0].Flags,
+                  mb::OK | mb::ICONINFORMATION | mb::SETFOREGROUND | mb::TOPMOST);
+
+        // The note's link, clicked: the same, and the dialog stays.
+        boxes.Boxes.clear();
+        server.SetAnnouncement(
+            R"({"update":"https:\/\/example.org\/dl","info":{"style":"note","text":"Что нового","url":")" +
+            address + R"("}})");
+        Check(server, [&](QDialog& dialog) {
+            Click(dialog.findChild<QLabel*>(u"LabelNote"_s));
+            EXPECT_TRUE(dialog.isVisible());
+        });
+        ASSERT_EQ(boxes.Boxes.size(), 1u) << address;
+        EXPECT_EQ(boxes.Boxes[0].Text, told);
+    }
+    EXPECT_TRUE(desktop.OpenedUrls.isEmpty());
+}
+
+TEST_F(UpdateCheck, TheNoteShowsTheServerTextsAsPlainText) {
+    const QString text = u"<b>Что</b> нового"_s;
+    const QString url = u"https://example.org/news?<i>x</i>&amp;y"_s;
+    server.SetAnnouncement(
+        R"({"update":"https:\/\/example.org\/dl","info":{"style":"note","text":")" +
+        text.toStdString() + R"(","url":")" + url.toStdString() + R"("}})");
+    Check(server, [&](QDialog& dialog) {
+        auto* note = dialog.findChild<QLabel*>(u"LabelNote"_s);
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->textFormat(), Qt::PlainText);
+        EXPECT_EQ(note->text(), text);
+        // The tool tip as the user hovers over the label.
+        const QPoint at(2, 2);
+        QHelpEvent hover(QEvent::ToolTip, at, note->mapToGlobal(at));
+        QApplication::sendEvent(note, &hover);
+        EXPECT_EQ(ShownText(QToolTip::text()), url);
+        QToolTip::hideText();
+    });
+}
+
+TEST_F(UpdateCheck, ARedirectionIsFollowedOnlyOnTheSameServerAndNeverFromHttpsToHttp) {
+    const std::string offer = R"({"update":"https:\/\/example.org\/dl"})";
+    test::ReferenceServer plainTarget;
+    plainTarget.SetAnnouncement(offer);
+    const std::string another =
+        "http://localhost:" + std::to_string(plainTarget.Port()) + "/api.init.php";
+    const struct {
+        const char* Name;
+        bool Tls;  // of the server that redirects
+        std::string Location;
+        bool Followed;
+    } cases[] = {
+        {"from https to http", true, plainTarget.AnnounceUrl(), false},
+        {"to another host", false, another, false},
+        {"on the same server", false, "/moved/api.init.php", true},
+    };
+    for (const auto& c : cases) {
+        test::ReferenceServer redirector{
+            {{"--announce-redirect", c.Location}, c.Tls ? &certs : nullptr}};
+        redirector.SetAnnouncement(offer);
+        const Outcome outcome = Check(redirector);
+        const auto requests = redirector.Requests();
+        if (c.Followed) {
+            EXPECT_EQ(outcome.Dialogs, 1) << c.Name;
+            ASSERT_EQ(requests.size(), 2u) << c.Name;
+            EXPECT_EQ(requests[1].Path, "/moved/api.init.php");
+            EXPECT_EQ(requests[1].Header("User-Union"), requests[0].Header("User-Union"));
+            EXPECT_EQ(requests[1].Header("User-Version"), test::BuildVersion());
+        } else {
+            // An ordinary failed attempt: no answer, and nothing reached the other server.
+            EXPECT_TRUE(outcome.Called) << c.Name;
+            EXPECT_TRUE(outcome.Response.isEmpty()) << c.Name;
+            EXPECT_EQ(outcome.Dialogs, 0) << c.Name;
+            EXPECT_EQ(requests.size(), 1u) << c.Name;
+        }
+    }
+    EXPECT_TRUE(plainTarget.Requests().empty());
 }
 
 TEST_F(UpdateCheck, StayOnTopAfterAHiddenStartHasNoOwnerSoItGetsItsOwnTaskbarEntry) {
@@ -251,7 +369,7 @@ TEST_F(UpdateCheck, EndingTheProgramDuringThePauseEndsTheWorkerWithoutCompletion
     bool called = false;
     check = CheckUpdate({http, registry}, QString::fromStdString(down.AnnounceUrl()),
                         [&called](bool, const QString&) { called = true; },
-                        TUpdateDialogContext{desktop, &owner, {}, {}, QIcon(), 0, {}},
+                        TUpdateDialogContext{desktop, &owner, {}, {}, QIcon(), 0, {}, nullptr},
                         {6, std::chrono::hours(1), 30s});
     ASSERT_TRUE(test::WaitUntil([&] { return down.Requests().size() == 1; }, 60s));
     check.reset();  // returns although the pause has an hour to go
@@ -266,7 +384,7 @@ TEST_F(UpdateCheck, EndingTheProgramDuringARequestAbortsItWithoutCompletion) {
     // A request that would otherwise wait an hour for its answer.
     check = CheckUpdate({http, registry}, QString::fromStdString(silent.AnnounceUrl()),
                         [&called](bool, const QString&) { called = true; },
-                        TUpdateDialogContext{desktop, &owner, {}, {}, QIcon(), 0, {}},
+                        TUpdateDialogContext{desktop, &owner, {}, {}, QIcon(), 0, {}, nullptr},
                         {6, 1ms, std::chrono::hours(1)});
     ASSERT_TRUE(test::WaitUntil([&] { return silent.Requests().size() == 1; }, 60s));
     check.reset();
@@ -282,7 +400,7 @@ TEST(UpdateCheckAddress, AnEmptyAddressMakesNoRequestAtAll) {
     CurlHttpClient http;
     EXPECT_EQ(CheckUpdate(
                   {http, registry}, QString(), [](bool, const QString&) {},
-                  TUpdateDialogContext{desktop, nullptr, {}, {}, QIcon(), 0, {}}),
+                  TUpdateDialogContext{desktop, nullptr, {}, {}, QIcon(), 0, {}, nullptr}),
               nullptr);
     EXPECT_TRUE(registry.Values.empty()) << "not even the identifier is made";
 }

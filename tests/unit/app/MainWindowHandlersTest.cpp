@@ -1,5 +1,6 @@
 // Dravemo - a desktop screen-capture tool.
 // SPDX-License-Identifier: MIT
+#include "tests/support/BuildVersion.h"
 #include "tests/unit/app/MainWindowFixture.h"
 
 namespace dravemo::test {
@@ -167,7 +168,7 @@ TEST_F(Handlers, LanguageSwitchTranslatesAndStores) {
     EXPECT_EQ(w->ChkArea->itemText(0), "フルスクリーン");
     EXPECT_EQ(w->MenuItem("N10")->text(), "終了");
     EXPECT_EQ(w->findChild<QMenu*>("N2")->title(), "ファイル名設定");
-    EXPECT_EQ(tray->Hint(), "Dravemo 1.0.0.0");
+    EXPECT_EQ(tray->Hint(), QString::fromStdString("Dravemo " + test::BuildVersion()));
     EXPECT_TRUE(w->MenuItem("ChkLangJa")->isChecked());
     EXPECT_FALSE(w->MenuItem("ChkLangEn")->isChecked());
     w->MenuItem("ChkLangRu")->trigger();
@@ -188,7 +189,9 @@ TEST_F(Handlers, FoldersAndPages) {
     w->MenuItem("N4")->trigger();
     EXPECT_EQ(w->SavePath, "/srv/captures") << "a cancelled choice changes nothing";
     w->MenuItem("N9")->trigger();
-    EXPECT_EQ(desktop.OpenedUrls, QStringList{"https://home.dravemo.example/dravemo?v=1.0.0.0"});
+    EXPECT_EQ(desktop.OpenedUrls,
+              QStringList{QString::fromStdString("https://home.dravemo.example/dravemo?v=" +
+                                                 test::BuildVersion())});
 }
 
 TEST_F(Handlers, QuitAsksFirst) {

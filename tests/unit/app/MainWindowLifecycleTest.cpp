@@ -4,6 +4,7 @@
 
 #include "app/MenuGroups.h"
 #include "platform/ProgramFiles.h"
+#include "tests/support/BuildVersion.h"
 #include "tests/unit/app/MainWindowFixture.h"
 
 namespace dravemo {
@@ -100,7 +101,9 @@ TEST_F(MainWindow, CommandsFromOtherPrograms) {
         about.append('\0');
     }
     EXPECT_EQ(window->HandleWindowMessage({0x004A, 1, about}), 1);
-    EXPECT_EQ(desktop.OpenedUrls, QStringList{"https://home.dravemo.example/dravemo?v=1.0.0.0"});
+    EXPECT_EQ(desktop.OpenedUrls,
+              QStringList{QString::fromStdString("https://home.dravemo.example/dravemo?v=" +
+                                                 test::BuildVersion())});
     EXPECT_EQ(window->HandleWindowMessage({0x004A, 2, about}), 0);
     EXPECT_EQ(window->HandleWindowMessage({0x0011, 0, {}}), 0) << "not a message for others";
 }

@@ -32,6 +32,9 @@ TEST(UploadEndpoint, TheConfiguredSchemeDecidesAndHttpsIsTheDefault) {
         {u"http://127.0.0.1:8080"_s, u"http://127.0.0.1:8080/image"_s, "127.0.0.1:8080"},
         {u"HTTP://Example.ORG"_s, u"http://example.org:80/image"_s, "example.org:80"},
         {u"http://[::1]:81"_s, u"http://[::1]:81/image"_s, "[::1]:81"},
+        // The Host header names the host as the request reaches it: in ASCII.
+        {u"bücher.example"_s, u"https://xn--bcher-kva.example:443/image"_s,
+         "xn--bcher-kva.example:443"},
     };
     for (const auto& c : cases) {
         const TUploadEndpoint endpoint = UploadEndpoint(c.Configured);

@@ -12,6 +12,7 @@
 #include "services/ServiceAddresses.h"
 #include "services/UpdateAnswer.h"
 #include "services/UpdateText.h"
+#include "tests/support/BuildVersion.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace dravemo {
@@ -104,9 +105,10 @@ TEST(InstallationId, IsCreatedOnceAndKeptAndEmptyWhenTheRegistryFails) {
 }
 
 TEST(FileVersionText, FormatsTheFourVersionParts) {
-    EXPECT_EQ(FileVersionText(u"%d.%d.%d.%d"_s), u"1.0.0.0"_s);
-    EXPECT_EQ(FileVersionText(u"v%d-%d"_s), u"v1-0"_s);
-    EXPECT_EQ(FileVersionText(u"%d.%d.%d.%d.%d"_s), u"1.0.0.0.%d"_s);
+    const QString version = QString::fromStdString(test::BuildVersion());
+    EXPECT_EQ(FileVersionText(u"%d.%d.%d.%d"_s), version);
+    EXPECT_EQ(FileVersionText(u"v%d-%d"_s), u"v%1-%2"_s.arg(kVersionMajor).arg(kVersionMinor));
+    EXPECT_EQ(FileVersionText(u"%d.%d.%d.%d.%d"_s), version + u".%d"_s);
 }
 
 TEST(AnnounceUrl, EmptyTurnsTheCheckOffAndAHostGetsTheServicePath) {
