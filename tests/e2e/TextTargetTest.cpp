@@ -2,7 +2,10 @@
 // SPDX-License-Identifier: MIT
 #include <gmock/gmock.h>
 
+#include <future>
+
 #include "tests/e2e/DravemoSession.h"
+#include "tests/e2e/ScreenChecks.h"
 
 namespace dravemo::test {
 namespace {
@@ -61,6 +64,65 @@ TEST(TextTarget, ACaptureOfAWindowShowingTextWritesThatText) {
                     ::testing::IsSupersetOf({"HELLO FROM DRAVEMO", "Invoice 4711 paid today"}));
     }
     EXPECT_EQ(FilesIn(session.Desktop()), (std::vector<std::string>{"D-001.txt", "D-002.txt"}));
+}
+
+// A failed reading: the capture request ends once the user has closed the box, and the box
+// says why; no text file is written.
+class TextTargetFailure : public ::testing::Test {
+protected:
+    explicit TextTargetFailure(const std::string& screen = "1280x800x24") : session(screen) {
+        session.WriteSettings(
+            "\"area\"=dword:00000000\r\n\"saveto\"=dword:00000006\r\n\"mouse\"=dword:00000000\r\n");
+    }
+    // Captures and returns the text of the box that follows, after closing it.
+    std::string CaptureAndReadTheBox() {
+        dravemo = session.Start({"/start"});
+        EXPECT_TRUE(session.WaitForInstance());
+        auto capture = std::async(std::launch::async,
+                                  [&] { return session.SendCommand(R"({"command":"capture"})"); });
+        std::vector<std::string> boxes;
+        EXPECT_TRUE(WaitUntil([&] { return !(boxes = session.VisibleWindows()).empty(); },
+                              std::chrono::seconds(120)));
+        if (boxes.empty()) return {};
+        std::string read;
+        WaitUntil(
+            [&] {
+                read = ReadWindowText(boxes.front(), session.Home() / "box.png", session.Env());
+                return read.find("failed") != std::string::npos;
+            },
+            std::chrono::seconds(20));
+        test::Run({"xdotool", "windowactivate", "--sync", boxes.front()}, session.Env());
+        test::Run({"xdotool", "key", "--clearmodifiers", "Return"}, session.Env());
+        EXPECT_EQ(capture.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        EXPECT_EQ(FilesIn(session.Desktop()), std::vector<std::string>{});
+        return read;
+    }
+
+    DravemoSession session;
+    std::unique_ptr<ChildProcess> dravemo;
+};
+
+// A screen as tall as a long web page: three times larger it is beyond what the recogniser
+// reads, so it is refused at once, before anything is enlarged.
+class TallScreen : public TextTargetFailure {
+protected:
+    TallScreen() : TextTargetFailure("1280x12000x24") {}
+};
+
+TEST_F(TallScreen, ACaptureTooLargeToReadIsRefusedWithAMessageThatSaysSo) {
+    const std::string read = CaptureAndReadTheBox();
+    EXPECT_NE(read.find("too large for text recognition"), std::string::npos) << read;
+    EXPECT_NE(read.find("1280 x 12000"), std::string::npos) << read;
+}
+
+TEST_F(TextTargetFailure, ARecogniserFailureShowsItsReasonAfterOcrFailed) {
+    // Damaged language data: the languages are listed, but the engine cannot load them.
+    const auto data = session.Home() / "tessdata";
+    WriteFile(data / "eng.traineddata", "not language data");
+    session.Extra["TESSDATA_PREFIX"] = data.string();
+    const std::string read = CaptureAndReadTheBox();
+    EXPECT_NE(read.find("OCR failed."), std::string::npos) << read;
+    EXPECT_NE(read.find("language data eng cannot be loaded"), std::string::npos) << read;
 }
 
 }  // namespace
