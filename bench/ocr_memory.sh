@@ -38,7 +38,8 @@ for size in 1920x1080 1280x20000; do
   printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvantel\\Dravemo]\r\n"saveto"=dword:00000006\r\n"area"=dword:00000000\r\n"language_ocr"=dword:00000000\r\n"sound"=dword:00000000\r\n' \
     >"$WORK/home/.config/dravemo/registry.reg"
   start_virtual_display "${size}x24"
-  make_desktop "$size" "$WORK/screen.png"
+  # The root window repeats its picture: one screenful of windows and text fills any height.
+  make_desktop "${size%x*}x1000" "$WORK/screen.png"
   display -window root "$WORK/screen.png" || true
   HOME=$WORK/home XDG_RUNTIME_DIR=$WORK/run LANG=C.UTF-8 DRAVEMO_ANNOUNCE_URL= "$DRAVEMO" /start &
   PID=$!
