@@ -27,7 +27,7 @@
 #include "output/BitmapEnlarge.h"
 #include "output/BitmapImage.h"
 #include "output/TRtOcr.h"
-#include "platform/linux/TesseractTextRecognizer.h"
+#include "platform/tesseract/TesseractTextRecognizer.h"
 
 using namespace dravemo;
 

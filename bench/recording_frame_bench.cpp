@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "capture/TCapture.h"
-#include "platform/linux/CommandLineSplit.h"
-#include "platform/linux/XcbScreenSource.h"
+#include "platform/posix/CommandLineSplit.h"
+#include "platform/x11/XcbScreenSource.h"
 #include "recording/FrameFeeder.h"
 #include "recording/X11GrabCommandLine.h"
 

@@ -9,7 +9,7 @@
 #include <exception>
 #include <vector>
 
-#include "platform/linux/XcbScreenSource.h"
+#include "platform/x11/XcbScreenSource.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "capture/web/TFrmIExplorer.h"
 #include "capture/web/TWebBrowser.h"
-#include "platform/linux/RegistryFile.h"
+#include "platform/posix/RegistryFile.h"
 
 using namespace dravemo;
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "platform/linux/SocketInstanceLocator.h"
+#include "platform/posix/SocketInstanceLocator.h"
 
 namespace dravemo::test {
 

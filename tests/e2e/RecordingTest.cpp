@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/linux/XcbScreenSource.h"
+#include "platform/x11/XcbScreenSource.h"
 #include "tests/e2e/DravemoSession.h"
 #include "tests/e2e/ScreenChecks.h"
 

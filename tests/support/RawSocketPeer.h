@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/linux/MessageFraming.h"
-#include "platform/linux/UniqueFd.h"
+#include "platform/posix/MessageFraming.h"
+#include "platform/posix/UniqueFd.h"
 
 namespace dravemo::test {
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/linux/SocketInstanceLocator.h"
+#include "platform/posix/SocketInstanceLocator.h"
 
 int main(int argc, char** argv) {
     if (argc < 4) {

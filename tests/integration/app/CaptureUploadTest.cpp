@@ -23,7 +23,7 @@
 #include "platform/fake/FakeDesktop.h"
 #include "platform/fake/FakeMessageBoxes.h"
 #include "platform/fake/FakeWindowManager.h"
-#include "platform/linux/CurlHttpClient.h"
+#include "platform/curl/CurlHttpClient.h"
 #include "services/Translation.h"
 #include "tests/support/ReferenceServer.h"
 #include "tests/support/ScopedEnv.h"

@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <vector>
 
-#include "platform/linux/XcbHotKeys.h"
+#include "platform/x11/XcbHotKeys.h"
 #include "tests/support/KeyGrabbingClient.h"
 #include "tests/support/TestApplication.h"
 #include "tests/support/VirtualDisplay.h"

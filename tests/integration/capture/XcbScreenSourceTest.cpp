@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "capture/TCapture.h"
-#include "platform/linux/XcbScreenSource.h"
+#include "platform/x11/XcbScreenSource.h"
 #include "tests/integration/capture/PatternWindow.h"
 #include "tests/support/VirtualDisplay.h"
 

@@ -14,7 +14,7 @@
 #include "output/BitmapEnlarge.h"
 #include "output/TRtOcr.h"
 #include "output/TxtWriter.h"
-#include "platform/linux/TesseractTextRecognizer.h"
+#include "platform/tesseract/TesseractTextRecognizer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
 

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "platform/linux/PosixConsoleProcesses.h"
+#include "platform/posix/PosixConsoleProcesses.h"
 
 namespace dravemo {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/linux/CurlHttpClient.h"
+#include "platform/curl/CurlHttpClient.h"
 #include "tests/support/ReferenceServer.h"
 #include "tests/support/ScopedEnv.h"
 

@@ -10,7 +10,7 @@
 #include <QStringList>
 
 #include "platform/ProgramFiles.h"
-#include "platform/linux/PosixSessionEvents.h"
+#include "platform/posix/PosixSessionEvents.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SessionManagerPeer.h"
 

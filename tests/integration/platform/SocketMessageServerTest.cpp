@@ -13,10 +13,10 @@
 #include <future>
 #include <thread>
 
-#include "platform/linux/MessageFraming.h"
-#include "platform/linux/SocketInstanceLocator.h"
-#include "platform/linux/SocketMessageServer.h"
-#include "platform/linux/UniqueFd.h"
+#include "platform/posix/MessageFraming.h"
+#include "platform/posix/SocketInstanceLocator.h"
+#include "platform/posix/SocketMessageServer.h"
+#include "platform/posix/UniqueFd.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/RawSocketPeer.h"
 #include "tests/support/TempDir.h"

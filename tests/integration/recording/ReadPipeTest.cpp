@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/linux/PosixConsoleProcesses.h"
+#include "platform/posix/PosixConsoleProcesses.h"
 #include "recording/ReadPipe.h"
 #include "tests/support/ChildProcess.h"
 

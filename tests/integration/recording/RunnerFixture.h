@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/fake/FakeMessageBoxes.h"
-#include "platform/linux/PosixConsoleProcesses.h"
+#include "platform/posix/PosixConsoleProcesses.h"
 #include "recording/ConsoleRunner.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestApplication.h"

@@ -14,7 +14,7 @@
 #include "capture/TCapture.h"
 #include "platform/fake/FakeMessageBoxes.h"
 #include "platform/fake/FakeScreenSource.h"
-#include "platform/linux/PosixConsoleProcesses.h"
+#include "platform/posix/PosixConsoleProcesses.h"
 #include "recording/Mp4Summary.h"
 #include "recording/TRecorder.h"
 #include "recording/X11GrabCommandLine.h"

@@ -20,7 +20,7 @@
 #include "platform/fake/FakeDesktop.h"
 #include "platform/fake/FakeMessageBoxes.h"
 #include "platform/fake/FakeRegistry.h"
-#include "platform/linux/CurlHttpClient.h"
+#include "platform/curl/CurlHttpClient.h"
 #include "services/TUpdateCheck.h"
 #include "services/Translation.h"
 #include "tests/support/BuildVersion.h"

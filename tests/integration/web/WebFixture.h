@@ -12,7 +12,7 @@
 #include "capture/web/PageWait.h"
 #include "capture/web/TFrmIExplorer.h"
 #include "capture/web/TWebBrowser.h"
-#include "platform/linux/RegistryFile.h"
+#include "platform/posix/RegistryFile.h"
 #include "tests/support/PageServer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "platform/linux/CommandLineSplit.h"
+#include "platform/posix/CommandLineSplit.h"
 
 namespace dravemo {
 namespace {

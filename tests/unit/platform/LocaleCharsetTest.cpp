@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "platform/linux/LocaleCharset.h"
+#include "platform/posix/LocaleCharset.h"
 
 namespace dravemo {
 namespace {

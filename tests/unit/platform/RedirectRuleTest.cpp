@@ -3,7 +3,7 @@
 // Which redirections a request follows: the same server only, never from https to http.
 #include <gtest/gtest.h>
 
-#include "platform/linux/RedirectRule.h"
+#include "platform/curl/RedirectRule.h"
 
 namespace dravemo {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "platform/linux/RegistryFile.h"
+#include "platform/posix/RegistryFile.h"
 #include "tests/support/TempDir.h"
 
 namespace dravemo {

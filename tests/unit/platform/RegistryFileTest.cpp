@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/linux/RegistryFile.h"
+#include "platform/posix/RegistryFile.h"
 #include "tests/support/TempDir.h"
 
 namespace dravemo {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/linux/RequestAssembler.h"
+#include "platform/posix/RequestAssembler.h"
 
 namespace dravemo {
 namespace {

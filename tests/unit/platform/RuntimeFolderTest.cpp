@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/InstanceChannel.h"
-#include "platform/linux/RuntimeFolder.h"
+#include "platform/posix/RuntimeFolder.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 

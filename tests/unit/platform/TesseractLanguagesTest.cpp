@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "platform/linux/TesseractLanguages.h"
+#include "platform/tesseract/TesseractLanguages.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 

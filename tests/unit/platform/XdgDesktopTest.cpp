@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/linux/XdgDesktop.h"
+#include "platform/xdg/XdgDesktop.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 

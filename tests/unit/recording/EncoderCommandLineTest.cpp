@@ -4,7 +4,7 @@
 
 #include <QSet>
 
-#include "platform/linux/CommandLineSplit.h"
+#include "platform/posix/CommandLineSplit.h"
 #include "recording/CommandLineQuoting.h"
 #include "recording/EvenFrameLength.h"
 #include "recording/GdiGrabCommandLine.h"

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "platform/linux/PosixConsoleProcesses.h"
+#include "platform/posix/PosixConsoleProcesses.h"
 #include "recording/ConsoleErrors.h"
 #include "recording/ProcessTimer.h"
 #include "recording/ProcessTimerRegistry.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/ProgramFiles.h"
-#include "platform/linux/XdgAutostart.h"
+#include "platform/xdg/XdgAutostart.h"
 #include "services/AutoStart.h"
 #include "tests/support/TempDir.h"
 

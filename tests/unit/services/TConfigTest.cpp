@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fake/FakeRegistry.h"
-#include "platform/linux/RegistryFile.h"
+#include "platform/posix/RegistryFile.h"
 #include "services/TConfig.h"
 #include "tests/support/TempDir.h"
 
