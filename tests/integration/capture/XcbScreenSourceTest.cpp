@@ -210,7 +210,7 @@ TEST(XcbScreenSource, TcpDisplayReadsWithoutSharedMemory) {
 
 // After the server has gone every call reports it; nothing crashes, not even the clean-up.
 TEST(XcbScreenSource, LostConnectionThrows) {
-    auto display = std::make_unique<test::VirtualDisplay>("640x480x24", false);
+    auto display = std::make_unique<test::VirtualDisplay>("640x480x24", test::WindowManagerKind::None);
     XcbScreenSource screen;
     Pixels pixels(16, 16);
     screen.CopyArea({0, 0}, pixels.Buffer());
