@@ -65,8 +65,8 @@ void VirtualDisplay::StartWindowManager(WindowManagerKind kind) {
                     {"-QT_SCALE_FACTOR", ""},
                     {"-DBUS_SESSION_BUS_ADDRESS", ""}});
         ::chmod(home.c_str(), 0700);
-        FWindowManager = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"kwin_x11", "--replace"}, env);
+        FWindowManager =
+            std::make_unique<ChildProcess>(std::vector<std::string>{"kwin_x11", "--replace"}, env);
     }
     WaitUntil([&] {
         return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, Env())
@@ -84,8 +84,8 @@ void VirtualDisplay::StartWindowManager(WindowManagerKind kind) {
                     {"xdotool", "search", "--onlyvisible", "--name", "^dravemo-wm-probe$"}, Env());
                 if (found.Exit != 0 || found.Output.empty()) return false;
                 const std::string id = found.Output.substr(0, found.Output.find('\n'));
-                return Run({"xprop", "-id", id, "_NET_FRAME_EXTENTS"}, Env())
-                           .Output.find(" = ") != std::string::npos;
+                return Run({"xprop", "-id", id, "_NET_FRAME_EXTENTS"}, Env()).Output.find(" = ") !=
+                       std::string::npos;
             },
             std::chrono::seconds(3));
         if (framed) break;
