@@ -34,7 +34,8 @@ void TFrmDravemo::ChkAreaChange() {
     const int mode = ChkArea->currentIndex();
     if (mode == cmRegion && FrmArea()) FrmArea()->show();
     if (mode == cmWindowControl) {
-        FrmLine = new TFrmLine(*FCapture, this, [this] { return ChkArea->currentIndex(); });
+        FrmLine =
+            new TFrmLine(*FCapture, FPorts.Wm, this, [this] { return ChkArea->currentIndex(); });
         FrmLine->show();
     }
     if (mode == cmWebPage && FPorts.MakeWebPageWindow) {

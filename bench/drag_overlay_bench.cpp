@@ -50,6 +50,7 @@ public:
     WindowId WindowAt(ScreenPoint) override { return WindowId::None; }
     std::optional<ScreenRect> WindowFrame(WindowId) override { return std::nullopt; }
     std::optional<ScreenColor> PixelAt(ScreenPoint) override { return std::nullopt; }
+    std::unique_ptr<DesktopWatch> WatchDesktop() override { return nullptr; }
 
 private:
     int FWidth, FHeight;

@@ -31,8 +31,15 @@ bool MarchingAntsPixel(uint8_t& pattern) {
 }
 
 void DrawMarchingAnts(QImage& image, uint8_t& pattern) {
-    for (const QPoint& p : OutlineWalk(image.width(), image.height())) {
-        image.setPixel(p, MarchingAntsPixel(pattern) ? 0xFFFFFFFFu : 0xFF000000u);
+    DrawMarchingAnts(image, image.rect(), pattern);
+}
+
+void DrawMarchingAnts(QImage& image, const QRect& ring, uint8_t& pattern) {
+    const QRect inside = image.rect();
+    for (const QPoint& p : OutlineWalk(ring.width(), ring.height())) {
+        const bool white = MarchingAntsPixel(pattern);
+        const QPoint at = p + ring.topLeft();
+        if (inside.contains(at)) image.setPixel(at, white ? 0xFFFFFFFFu : 0xFF000000u);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <cstdint>
 #include <vector>
 
@@ -20,5 +21,8 @@ bool MarchingAntsPixel(uint8_t& pattern);
 
 // Draws the dashed outline along the image's edge, carrying the cycle on in `pattern`.
 void DrawMarchingAnts(QImage& image, uint8_t& pattern);
+// The same along the edge of `ring`, a rectangle of the image; points outside the image are
+// passed over (the cycle still advances).
+void DrawMarchingAnts(QImage& image, const QRect& ring, uint8_t& pattern);
 
 }  // namespace dravemo

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -51,6 +52,8 @@ public:
     // The innermost window under the screen point.
     TWindowId WindowFromPoint(TPoint point) { return FScreen.WindowAt({point.X, point.Y}); }
     TPoint CursorPos();
+    // Starts watching the pointer and the windows for changes; nullptr when the screen cannot.
+    std::unique_ptr<DesktopWatch> WatchDesktop() { return FScreen.WatchDesktop(); }
     // The monitor under the cursor, else the one nearest to it.
     TRect CursorMonitor() { return MonitorAt(FScreen.Monitors(), CursorPos()); }
     // The colour of a screen pixel as 0x00BBGGRR; nullopt outside the screen.

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "capture/MarchingAnts.h"
+#include "capture/OutlinePlacement.h"
 #include "capture/ScreenLayout.h"
 
 namespace dravemo {
@@ -18,10 +19,12 @@ constexpr int kWindowControlMode = 4;
 constexpr int kDrawEvery = 10;
 }  // namespace
 
-TFrmLine::TFrmLine(TCapture& capture, QWidget* mainWindow, std::function<int()> captureMode)
+TFrmLine::TFrmLine(TCapture& capture, WindowManager& wm, QWidget* mainWindow,
+                   std::function<int()> captureMode)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus),
       FCapture(capture),
+      FWm(wm),
       FMainWindow(mainWindow),
       FCaptureMode(std::move(captureMode)) {
     setObjectName(QStringLiteral("FrmLine"));
@@ -37,11 +40,16 @@ TFrmLine::TFrmLine(TCapture& capture, QWidget* mainWindow, std::function<int()> 
 
 void TFrmLine::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // Before the window first appears: only its edge shows until it has found its place.
+    CutTo(PixelGrid(devicePixelRatioF()).CoverPhysical(rect()));
+    FWatch = FCapture.WatchDesktop();
+    FStale = true;
     Timer1->start();
 }
 
 void TFrmLine::closeEvent(QCloseEvent* event) {
     Timer1->stop();
+    FWatch.reset();
     QWidget::closeEvent(event);
 }
 
@@ -55,7 +63,25 @@ void TFrmLine::changeEvent(QEvent* event) {
 }
 
 void TFrmLine::Timer1Timer() {
+    // The watch is read on every tick, so that nothing piles up while another mode is chosen.
+    if (!FWatch || FWatch->Changed()) FStale = true;
     if (FCaptureMode() != kWindowControlMode) return;
+    if (FStale) {
+        FStale = false;
+        if (!Follow()) {
+            FStale = true;
+            return;
+        }
+    }
+    if (Delay < kDrawEvery) {
+        ++Delay;
+        return;
+    }
+    Delay = 0;
+    DrawOutline();
+}
+
+bool TFrmLine::Follow() {
     const TPoint cursor = FCapture.CursorPos();
     TWindowId target = TWindowId::None;
     if (FJumpedAt && *FJumpedAt == cursor) {
@@ -72,33 +98,34 @@ void TFrmLine::Timer1Timer() {
         }
     }
     const auto rect = FCapture.WindowRect(target);
-    if (!rect) return;
+    if (!rect) return false;
     PlaceAround(*rect);
-    if (Delay < kDrawEvery) {
-        ++Delay;
-        return;
-    }
-    Delay = 0;
-    DrawOutline();
+    return true;
 }
 
 void TFrmLine::PlaceAround(const TRect& target) {
-    const TRect outer{target.Left - 1, target.Top - 1, target.Right + 1, target.Bottom + 1};
-    const QRect geometry = NearestLogicalGeometry(outer);
-    if (geometry == this->geometry()) return;
-    setGeometry(geometry);
-    // Outside the window manager's stacking: stay above what was raised meanwhile.
-    raise();
+    // The grid of the screen that holds the target's centre, as the window system chooses the
+    // screen of a window by its centre.
+    const std::vector<ScreenScale> screens = ApplicationScreens();
+    const TPoint centre{target.Left + target.Width() / 2, target.Top + target.Height() / 2};
+    const PixelGrid grid = GridAtPhysical(
+        screens, centre, screens.empty() ? PixelGrid(devicePixelRatioF()) : GridOf(screens[0]));
+    const OutlinePlacement placement = PlaceOutline(target, grid);
+    if (placement.Geometry != geometry()) {
+        setGeometry(placement.Geometry);
+        // Outside the window manager's stacking: stay above what was raised meanwhile.
+        raise();
+    }
+    if (placement.Ring != FRing) CutTo(placement.Ring);
 }
 
-void TFrmLine::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    // The window is its one-pixel edge only: device pixels, covered in logical units.
-    const PixelGrid local(devicePixelRatioF());
-    const QRect device = local.CoverPhysical(rect());
-    QRegion ring(device);
-    ring -= QRegion(device.adjusted(1, 1, -1, -1));
-    setMask(local.CoverLogical(ring));
+void TFrmLine::CutTo(const QRect& ring) {
+    FRing = ring;
+    if (FWm.ShapeWindow(winId(), RingStrips(ring))) return;
+    // Without device-pixel shapes: the logical pixels that cover the ring.
+    QRegion strips;
+    for (const ScreenRect& s : RingStrips(ring)) strips += QRect(s.X, s.Y, s.Width, s.Height);
+    setMask(PixelGrid(devicePixelRatioF()).CoverLogical(strips));
 }
 
 void TFrmLine::DrawOutline() {
@@ -107,7 +134,8 @@ void TFrmLine::DrawOutline() {
         FOutline = QImage(device, QImage::Format_RGB32);
         FOutline.fill(palette().button().color());
     }
-    DrawMarchingAnts(FOutline, DashPattern);
+    DrawMarchingAnts(FOutline, FRing, DashPattern);
+    FDrawnRing = FRing;
     FOutline.setDevicePixelRatio(devicePixelRatioF());
     repaint();
 }
@@ -115,7 +143,7 @@ void TFrmLine::DrawOutline() {
 void TFrmLine::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     const QSize device = PixelGrid(devicePixelRatioF()).CoverPhysical(rect()).size();
-    if (FOutline.size() != device) {
+    if (FOutline.size() != device || FDrawnRing != FRing) {
         painter.fillRect(rect(), palette().button());
         return;
     }

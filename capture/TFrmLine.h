@@ -7,9 +7,11 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "capture/TCapture.h"
+#include "platform/WindowManager.h"
 
 namespace dravemo {
 
@@ -19,17 +21,21 @@ extern uint8_t DashPattern;
 
 // The window-control mode's indicator: a one-pixel outline with marching black and white
 // dashes, one pixel outside the rectangle a capture of the window under the cursor takes. It
-// follows that window every 10 ms and redraws its dashes every eleventh tick. It only shows;
-// the capture finds the window itself. It frees itself when closed.
+// follows that window on a 10 ms tick and redraws its dashes every eleventh tick. It asks the
+// screen where the window is only when the desktop reports that the pointer or the windows have
+// changed. It only shows; the capture finds the window itself. It frees itself when closed.
 class TFrmLine : public QWidget {
 public:
     // `mainWindow` gets the focus back and stands in for the outline when the cursor is on it;
-    // `captureMode` is the main window's current mode (following runs only in mode 4).
-    TFrmLine(TCapture& capture, QWidget* mainWindow, std::function<int()> captureMode);
+    // `captureMode` is the main window's current mode (following runs only in mode 4); `wm` cuts
+    // the window to its ring in device pixels.
+    TFrmLine(TCapture& capture, WindowManager& wm, QWidget* mainWindow,
+             std::function<int()> captureMode);
 
-    // One 10 ms tick: follow the window under the cursor, and every eleventh time draw.
+    // One 10 ms tick: follow the window under the cursor if anything changed, and every
+    // eleventh time draw.
     void Timer1Timer();
-    // Draws the dashes along the window's edge (in device pixels).
+    // Draws the dashes along the ring (in device pixels).
     void DrawOutline();
 
     QTimer* Timer1 = nullptr;
@@ -40,17 +46,29 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Moves the window to the physical rectangle and cuts it to its one-pixel edge.
+    // Finds the window under the cursor and goes around it; false when that window is gone.
+    bool Follow();
+    // Moves the window over the physical rectangle's ring and cuts it to the ring.
     void PlaceAround(const TRect& target);
+    // Cuts the window to the ring (device pixels of the window).
+    void CutTo(const QRect& ring);
 
     TCapture& FCapture;
+    WindowManager& FWm;
     QWidget* FMainWindow;
     std::function<int()> FCaptureMode;
+    // Says when the pointer or the windows changed; null when the screen cannot tell, and then
+    // every tick asks.
+    std::unique_ptr<DesktopWatch> FWatch;
+    // Whether the outline may no longer be where the window under the cursor is.
+    bool FStale = true;
+    // The ring in the window's device pixels, and the one the last drawing followed.
+    QRect FRing;
+    QRect FDrawnRing;
     // The last drawing, in device pixels; the grey background shows until the next one after
-    // a change of size.
+    // a change of place.
     QImage FOutline;
     // Where the cursor was when it lay on the outline and the outline went to the main window.
     std::optional<TPoint> FJumpedAt;

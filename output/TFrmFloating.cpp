@@ -42,7 +42,9 @@ QString FilterText(const FileTypeRow& row) {
 }  // namespace
 
 TFrmFloating::TFrmFloating(TFloatingHooks hooks)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    // An ordinary top-level window, not a utility window: window managers may hide the utility
+    // windows of an application that is not active, and a pinned picture must stay.
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       FHooks(std::move(hooks)) {
     setObjectName(QStringLiteral("FrmFloating"));
     // Never visible (there is no title bar), but window lists and tools read it.

@@ -38,7 +38,8 @@ struct TFloatingHooks {
 
 // A borderless, always-on-top window that pins a captured picture on the screen at 1:1 in
 // physical pixels. It is dragged by the picture and its context menu saves the picture or
-// closes floating windows. It has no owner, so it stays when the main window hides.
+// closes floating windows. It is a normal top-level window with no owner, so it stays when the
+// main window hides and while another application is active.
 class TFrmFloating : public QWidget {
 public:
     explicit TFrmFloating(TFloatingHooks hooks);

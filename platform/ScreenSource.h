@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -62,6 +63,17 @@ struct ScreenColor {
 // A window of the desktop, opaque to the program; None means no window.
 enum class WindowId : uint64_t { None = 0 };
 
+// Tells whether the pointer or the desktop's windows may have changed, without asking the
+// display: the display reports the changes on its own. Stops watching when dropped.
+class DesktopWatch {
+public:
+    virtual ~DesktopWatch() = default;
+    // Whether the pointer has moved, or a top-level window has appeared, gone, moved, changed
+    // its size or its place in the stack, since the last call (or the start, for the first).
+    // True as well when the watch cannot tell any more.
+    virtual bool Changed() = 0;
+};
+
 // Read access to what the screen shows: pixels, cursor, monitors and windows. All coordinates
 // are physical pixels of the whole screen. Failures of the display connection throw
 // std::runtime_error.
@@ -88,6 +100,9 @@ public:
     virtual std::optional<ScreenRect> WindowFrame(WindowId window) = 0;
     // The colour of one screen pixel; nullopt outside the screen.
     virtual std::optional<ScreenColor> PixelAt(ScreenPoint point) = 0;
+    // Starts watching the pointer and the windows; nullptr when the display cannot report
+    // their changes (then anything may have changed at any time).
+    virtual std::unique_ptr<DesktopWatch> WatchDesktop() = 0;
 };
 
 }  // namespace dravemo

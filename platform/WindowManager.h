@@ -3,11 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "platform/ScreenSource.h"
 
 namespace dravemo {
 
-// What the window manager is asked about the program's top-level windows: bringing one to the
-// foreground past its focus-stealing prevention, and keeping one out of the taskbar.
+// What the window manager and the window system are asked about the program's top-level
+// windows: bringing one to the foreground past its focus-stealing prevention, keeping one out of
+// the taskbar, cutting one to a shape finer than the toolkit's logical pixels.
 class WindowManager {
 public:
     virtual ~WindowManager() = default;
@@ -17,6 +21,9 @@ public:
     virtual void RequestForeground(uintptr_t window) = 0;
     // Keeps a window that has not been shown yet out of the taskbar and the pager.
     virtual void KeepOffTaskbar(uintptr_t window) = 0;
+    // Cuts the window to the rectangles, given in its own device pixels: only they show and take
+    // the pointer. False when the window system cannot, and the window is left as it was.
+    virtual bool ShapeWindow(uintptr_t window, const std::vector<ScreenRect>& rects) = 0;
 };
 
 }  // namespace dravemo

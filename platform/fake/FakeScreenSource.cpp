@@ -49,6 +49,7 @@ CursorImage FakeScreenSource::Cursor() {
 }
 
 WindowId FakeScreenSource::WindowAt(ScreenPoint point) {
+    ++Questions;
     // From the top of the stack down.
     for (size_t i = Windows.size(); i-- > 0;) {
         const ScreenRect& f = Windows[i].Frame;
@@ -61,6 +62,7 @@ WindowId FakeScreenSource::WindowAt(ScreenPoint point) {
 }
 
 std::optional<ScreenRect> FakeScreenSource::WindowFrame(WindowId window) {
+    ++Questions;
     if (window == WindowId::None) return std::nullopt;
     for (const Window& w : Windows) {
         if (w.Id == window) return w.Frame;
@@ -81,6 +83,34 @@ std::optional<ScreenColor> FakeScreenSource::PixelAt(ScreenPoint point) {
     const uint32_t rgb = PictureAt(point.X, point.Y);
     return ScreenColor{static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
                        static_cast<uint8_t>(rgb)};
+}
+
+namespace {
+
+// Compares the fake desktop with what it was at the last call.
+class FakeDesktopWatch : public DesktopWatch {
+public:
+    explicit FakeDesktopWatch(const FakeScreenSource& screen) : FScreen(screen) {}
+    bool Changed() override {
+        const bool changed = FFirst || FPointer != FScreen.Pointer || FWindows != FScreen.Windows;
+        FFirst = false;
+        FPointer = FScreen.Pointer;
+        FWindows = FScreen.Windows;
+        return changed;
+    }
+
+private:
+    const FakeScreenSource& FScreen;
+    bool FFirst = true;
+    ScreenPoint FPointer;
+    std::vector<FakeScreenSource::Window> FWindows;
+};
+
+}  // namespace
+
+std::unique_ptr<DesktopWatch> FakeScreenSource::WatchDesktop() {
+    if (!Watchable) return nullptr;
+    return std::make_unique<FakeDesktopWatch>(*this);
 }
 
 }  // namespace dravemo

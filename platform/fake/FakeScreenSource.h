@@ -12,13 +12,15 @@ namespace dravemo {
 
 // A screen held in memory: monitors anywhere on the virtual desktop (also left of and above
 // the origin), one picture across them, a cursor and a stack of windows. Pixels outside every
-// monitor do not exist, as between monitors of different sizes.
+// monitor do not exist, as between monitors of different sizes. It counts the questions about
+// the pointer and the windows, and its desktop watch sees every change of Pointer and Windows.
 class FakeScreenSource : public ScreenSource {
 public:
     // A window of the fake desktop.
     struct Window {
         WindowId Id;
         ScreenRect Frame;
+        bool operator==(const Window&) const = default;
     };
 
     // The colour (0x00RRGGBB) of a pixel that was never set: different for every point within
@@ -31,12 +33,20 @@ public:
 
     void CopyArea(ScreenPoint origin, const PixelBuffer& target) override;
     CursorImage Cursor() override;
-    ScreenPoint CursorPosition() override { return Pointer; }
+    ScreenPoint CursorPosition() override {
+        ++Questions;
+        return Pointer;
+    }
     std::vector<Monitor> Monitors() override { return Screens; }
-    WindowId ActiveWindow() override { return Active; }
+    WindowId ActiveWindow() override {
+        ++Questions;
+        return Active;
+    }
     WindowId WindowAt(ScreenPoint point) override;
     std::optional<ScreenRect> WindowFrame(WindowId window) override;
     std::optional<ScreenColor> PixelAt(ScreenPoint point) override;
+    // A watch of Pointer and Windows; nullptr when Watchable is false.
+    std::unique_ptr<DesktopWatch> WatchDesktop() override;
 
     std::vector<Monitor> Screens;
     // The cursor's shape; Cursor() reports it at Pointer.
@@ -47,6 +57,9 @@ public:
     WindowId Active = WindowId::None;
     // The window WindowAt reports where no other is; its frame spans all monitors.
     WindowId Desktop{1};
+    // Questions asked about the pointer and the windows so far.
+    int Questions = 0;
+    bool Watchable = true;
 
 private:
     std::map<std::pair<int32_t, int32_t>, uint32_t> FPixels;

@@ -2,14 +2,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "platform/WindowManager.h"
 
 namespace dravemo {
 
-// Remembers which window was asked to the foreground and treats it as active from then on, and
-// which windows were kept off the taskbar.
+// Remembers which window was asked to the foreground and treats it as active from then on,
+// which windows were kept off the taskbar, and the last shape of each window.
 class FakeWindowManager : public WindowManager {
 public:
     bool IsForeground(uintptr_t window) override { return window != 0 && window == Active; }
@@ -18,7 +19,14 @@ public:
         Active = window;
     }
     void KeepOffTaskbar(uintptr_t window) override { OffTaskbar.push_back(window); }
+    bool ShapeWindow(uintptr_t window, const std::vector<ScreenRect>& rects) override {
+        if (!CanShape) return false;
+        Shapes[window] = rects;
+        return true;
+    }
     uintptr_t Active = 0;
+    bool CanShape = true;
+    std::map<uintptr_t, std::vector<ScreenRect>> Shapes;
     std::vector<uintptr_t> OffTaskbar;
     std::vector<uintptr_t> Requests;
 };

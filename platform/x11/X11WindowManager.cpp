@@ -2,11 +2,14 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/X11WindowManager.h"
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace dravemo {
@@ -77,6 +80,34 @@ void X11WindowManager::KeepOffTaskbar(uintptr_t window) {
     xcb_change_property(c, XCB_PROP_MODE_APPEND, static_cast<xcb_window_t>(window),
                         Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, states);
     xcb_flush(c);
+}
+
+bool X11WindowManager::ShapeWindow(uintptr_t window, const std::vector<ScreenRect>& rects) {
+    xcb_connection_t* c = Connection();
+    if (!c) return false;
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+    if (!shape || !shape->present) return false;
+    // X rectangles are 16-bit; a window's own pixels always fit.
+    const auto fit = [](int32_t v, int32_t low) {
+        return std::clamp<int32_t>(v, low, std::numeric_limits<int16_t>::max());
+    };
+    std::vector<xcb_rectangle_t> boxes;
+    for (const ScreenRect& r : rects) {
+        if (r.Width <= 0 || r.Height <= 0) continue;
+        boxes.push_back({static_cast<int16_t>(fit(r.X, std::numeric_limits<int16_t>::min())),
+                         static_cast<int16_t>(fit(r.Y, std::numeric_limits<int16_t>::min())),
+                         static_cast<uint16_t>(fit(r.Width, 0)),
+                         static_cast<uint16_t>(fit(r.Height, 0))});
+    }
+    const auto id = static_cast<xcb_window_t>(window);
+    const auto count = static_cast<uint32_t>(boxes.size());
+    // What shows and what takes the pointer.
+    for (const xcb_shape_kind_t kind : {XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_INPUT}) {
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0, count,
+                             boxes.data());
+    }
+    xcb_flush(c);
+    return true;
 }
 
 }  // namespace dravemo

@@ -7,13 +7,15 @@
 namespace dravemo {
 
 // The window manager over EWMH: activation through the _NET_ACTIVE_WINDOW property and request,
-// the taskbar through the window's _NET_WM_STATE, on the toolkit's own X connection. Without an X11 display every
-// operation does nothing.
+// the taskbar through the window's _NET_WM_STATE; shapes through the SHAPE extension. All on the
+// toolkit's own X connection, so that they follow its requests for the same windows in order.
+// Without an X11 display every operation does nothing.
 class X11WindowManager : public WindowManager {
 public:
     bool IsForeground(uintptr_t window) override;
     void RequestForeground(uintptr_t window) override;
     void KeepOffTaskbar(uintptr_t window) override;
+    bool ShapeWindow(uintptr_t window, const std::vector<ScreenRect>& rects) override;
 };
 
 }  // namespace dravemo

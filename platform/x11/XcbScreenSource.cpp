@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/x11/XcbConnection.h"
+#include "platform/x11/XcbDesktopWatch.h"
 #include "platform/x11/XcbImageReader.h"
 #include "platform/x11/XcbWindows.h"
 
@@ -42,7 +43,8 @@ WindowId FromXcb(xcb_window_t window) { return static_cast<WindowId>(window); }
 
 struct XcbScreenSource::Impl {
     Impl(const XcbScreenOptions& options)
-        : connection(options.Display),
+        : display(options.Display),
+          connection(options.Display),
           reader(connection, options.AllowShm),
           windows(connection),
           // XFixes answers nothing before its version has been asked for.
@@ -51,6 +53,7 @@ struct XcbScreenSource::Impl {
           randrMonitors(HasVersion(connection, &xcb_randr_id, xcb_randr_query_version_reply,
                                    xcb_randr_query_version, 1, 5)) {}
 
+    std::string display;
     XcbConnection connection;
     XcbImageReader reader;
     XcbWindows windows;
@@ -148,6 +151,14 @@ std::optional<ScreenColor> XcbScreenSource::PixelAt(ScreenPoint point) {
     std::array<uint8_t, 4> pixel{};
     FImpl->reader.Read(point.X, point.Y, PixelBuffer{pixel.data(), 1, 1, 4});
     return ScreenColor{pixel[2], pixel[1], pixel[0]};
+}
+
+std::unique_ptr<DesktopWatch> XcbScreenSource::WatchDesktop() {
+    try {
+        return std::make_unique<XcbDesktopWatch>(FImpl->display);
+    } catch (const std::runtime_error&) {
+        return nullptr;
+    }
 }
 
 }  // namespace dravemo

@@ -34,6 +34,8 @@ public:
     WindowId WindowAt(ScreenPoint point) override;
     std::optional<ScreenRect> WindowFrame(WindowId window) override;
     std::optional<ScreenColor> PixelAt(ScreenPoint point) override;
+    // Watches on a connection of its own to the same display; nullptr without XInput 2.1.
+    std::unique_ptr<DesktopWatch> WatchDesktop() override;
 
     // Whether pixel reads go through shared memory (final after the first read).
     bool UsesShm() const;

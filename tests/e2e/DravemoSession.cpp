@@ -11,7 +11,8 @@
 
 namespace dravemo::test {
 
-DravemoSession::DravemoSession(const std::string& screenSize) : display(screenSize) {
+DravemoSession::DravemoSession(const std::string& screenSize, WindowManagerKind windowManager)
+    : display(screenSize, windowManager) {
     ::chmod(runtime.Str().c_str(), 0700);
     std::filesystem::create_directories(Desktop());
 }

@@ -21,7 +21,8 @@ namespace dravemo::test {
 class DravemoSession {
 public:
     // `screenSize` is the virtual screen as Xvfb takes it ("1280x800x24").
-    explicit DravemoSession(const std::string& screenSize = "1280x800x24");
+    explicit DravemoSession(const std::string& screenSize = "1280x800x24",
+                            WindowManagerKind windowManager = WindowManagerKind::Openbox);
 
     ChildProcess::Env Env() const;
     // Starts dravemo with the arguments; it keeps running until stopped or the object goes.

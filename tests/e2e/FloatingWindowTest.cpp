@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -16,6 +17,9 @@ namespace {
 // window starts hidden, so the visible windows titled "Dravemo" are the floating windows.
 class FloatingOnScreen : public ::testing::Test {
 protected:
+    explicit FloatingOnScreen(WindowManagerKind manager = WindowManagerKind::Openbox)
+        : session("1280x800x24", manager) {}
+
     void SetUp() override {
         pattern = session.Home() / "pattern.png";
         expected = PaintKnownPicture(pattern, 5, session.Env());
@@ -165,6 +169,55 @@ TEST_F(FloatingOnScreen, SavingAsJpgUsesTheMainWindowsJpegQuality) {
         test::Run({"identify", "-format", "%m %w %h %Q", file.string()}, session.Env()).Output,
         "JPEG 300 200 60");
 }
+
+// The floating target under each window manager the tests run: openbox, and KWin, which hides the
+// utility windows of an application that is not active.
+class FloatingUnderWindowManager : public FloatingOnScreen,
+                                   public ::testing::WithParamInterface<WindowManagerKind> {
+protected:
+    FloatingUnderWindowManager() : FloatingOnScreen(GetParam()) {}
+};
+
+TEST_P(FloatingUnderWindowManager, PinnedPictureStaysOnTopWhileAnotherApplicationIsActive) {
+    Start();
+    Capture(1);
+    const std::string id = Floating().front();
+    const auto property = [&](const char* name) {
+        return test::Run({"xprop", "-id", id, name}, session.Env()).Output;
+    };
+    // A normal window above the others, in no taskbar and no pager.
+    const std::string type = property("_NET_WM_WINDOW_TYPE");
+    EXPECT_NE(type.find("_NET_WM_WINDOW_TYPE_NORMAL"), std::string::npos) << type;
+    EXPECT_EQ(type.find("_NET_WM_WINDOW_TYPE_UTILITY"), std::string::npos) << type;
+    const std::string state = property("_NET_WM_STATE");
+    for (const char* wanted :
+         {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
+        EXPECT_NE(state.find(wanted), std::string::npos) << state;
+    }
+
+    // Another application, partly under the picture, becomes the active one.
+    ChildProcess other(
+        {"xmessage", "-geometry", "400x300+200+100", "-title", "Other", "another application"},
+        session.Env());
+    ASSERT_TRUE(WaitUntil([&] { return session.VisibleWindows("^Other$").size() == 1; }));
+    test::Run({"xdotool", "windowactivate", "--sync", session.VisibleWindows("^Other$").front()},
+              session.Env());
+    ASSERT_TRUE(WaitUntil([&] { return ActiveWindowName() == "Other\n"; })) << ActiveWindowName();
+    PaintAnotherPicture();
+    // A window manager hides such windows a moment after the activation: the picture is watched
+    // for a while, and shows over everything all the time.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    do {
+        ASSERT_EQ(Mismatch(100, 50, 300, 200), "");
+    } while (std::chrono::steady_clock::now() < end);
+    EXPECT_EQ(ActiveWindowName(), "Other\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, FloatingUnderWindowManager,
+                         ::testing::Values(WindowManagerKind::Openbox, WindowManagerKind::KWin),
+                         [](const ::testing::TestParamInfo<WindowManagerKind>& info) {
+                             return info.param == WindowManagerKind::KWin ? "KWin" : "Openbox";
+                         });
 
 }  // namespace
 }  // namespace dravemo::test

@@ -6,15 +6,22 @@
 #include <string>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace dravemo::test {
 
-// A private X display for one test: Xvfb on a free display number, optionally with openbox
-// (configured without key bindings). Sets DISPLAY in this process while it lives, so that
-// in-process X clients and children started afterwards use it.
+// The window manager of a virtual display: none, openbox (configured without key bindings), or
+// KWin in its X11 mode without compositing, which hides the utility windows of applications that
+// are not active as desktops that run it do.
+enum class WindowManagerKind { None, Openbox, KWin };
+
+// A private X display for one test: Xvfb on a free display number, with a window manager. Sets
+// DISPLAY in this process while it lives, so that in-process X clients and children started
+// afterwards use it.
 class VirtualDisplay {
 public:
-    explicit VirtualDisplay(const std::string& size = "1280x800x24", bool windowManager = true);
+    explicit VirtualDisplay(const std::string& size = "1280x800x24",
+                            WindowManagerKind windowManager = WindowManagerKind::Openbox);
     ~VirtualDisplay();
 
     const std::string& Name() const { return FName; }
@@ -22,9 +29,14 @@ public:
     ChildProcess::Env Env() const { return {{"DISPLAY", FName}}; }
 
 private:
+    // Starts the window manager and waits until it frames windows.
+    void StartWindowManager(WindowManagerKind kind);
+
     std::string FName;
     std::string FPreviousDisplay;
     std::unique_ptr<ChildProcess> FXvfb;
+    // The window manager's own settings and runtime files, never the user's.
+    TempDir FWindowManagerHome;
     std::unique_ptr<ChildProcess> FWindowManager;
 };
 

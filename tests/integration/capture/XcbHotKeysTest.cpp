@@ -36,7 +36,7 @@ protected:
 
     // The application first: the adapter watches its connection with the event loop.
     QApplication& application = test::TestApplication();
-    test::VirtualDisplay display{"640x480x24", false};
+    test::VirtualDisplay display{"640x480x24", test::WindowManagerKind::None};
     XcbHotKeys keys{display.Name()};
     KeyGrabbingClient other{display.Name()};
     std::vector<int> presses;

@@ -1,12 +1,15 @@
 // Dravemo - a desktop screen-capture tool.
 // SPDX-License-Identifier: MIT
-// The X11 screen adapter on its own: both read paths, clipping to the screen, RandR monitors
-// and the failures it must report.
+// The X11 screen adapter on its own: both read paths, clipping to the screen, RandR monitors,
+// the desktop watch and the failures it must report.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "capture/TCapture.h"
@@ -181,6 +184,55 @@ TEST_F(XcbScreenSourceTest, FrameSubtractsClientSideShadows) {
     EXPECT_EQ(screen.WindowFrame(WindowId{uint64_t{1} << 40}), std::nullopt);
 }
 
+// The desktop watch hears of the pointer's motion and of top-level windows that appear, move or
+// go, and is quiet while nothing of that happens.
+TEST_F(XcbScreenSourceTest, DesktopWatchReportsPointerAndWindowChanges) {
+    XcbScreenSource screen;
+    const auto watch = screen.WatchDesktop();
+    ASSERT_NE(watch, nullptr);
+    EXPECT_TRUE(watch->Changed()) << "nothing is known before the first answer";
+    // Quiet once a third of a second has passed without a change.
+    const auto settles = [&] {
+        return test::WaitUntil([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return !watch->Changed();
+        });
+    };
+    std::unique_ptr<PatternWindow> other;
+    const std::string id = std::to_string(window.Id());
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"the pointer moves",
+         [] {
+             test::Run({"xdotool", "mousemove", "--sync", "400", "300"});
+         }},
+        {"a window appears",
+         [&] {
+             other = std::make_unique<PatternWindow>(100, 80, "other");
+             other->WaitUntilFramed();
+         }},
+        {"a window is raised",
+         [&] {
+             test::Run({"xdotool", "windowraise", id});
+         }},
+        {"a window moves",
+         [&] {
+             test::Run({"xdotool", "windowmove", "--sync", id, "300", "200"});
+         }},
+        {"a window goes", [&] { other.reset(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(settles());
+        c.act();
+        EXPECT_TRUE(test::WaitUntil([&] { return watch->Changed(); }));
+    }
+    EXPECT_TRUE(settles());
+}
+
 // A server reached over TCP may be on another machine: reads go without shared memory, and
 // give the same pixels.
 TEST(XcbScreenSource, TcpDisplayReadsWithoutSharedMemory) {
@@ -210,12 +262,18 @@ TEST(XcbScreenSource, TcpDisplayReadsWithoutSharedMemory) {
 
 // After the server has gone every call reports it; nothing crashes, not even the clean-up.
 TEST(XcbScreenSource, LostConnectionThrows) {
-    auto display = std::make_unique<test::VirtualDisplay>("640x480x24", false);
+    auto display =
+        std::make_unique<test::VirtualDisplay>("640x480x24", test::WindowManagerKind::None);
     XcbScreenSource screen;
+    const auto watch = screen.WatchDesktop();
+    ASSERT_NE(watch, nullptr);
     Pixels pixels(16, 16);
     screen.CopyArea({0, 0}, pixels.Buffer());
     EXPECT_NE(pixels.At(0, 0), kMarker);
     display.reset();
+    // A watch that cannot tell any more reports a change, so that its user asks, and learns.
+    EXPECT_TRUE(watch->Changed());
+    EXPECT_TRUE(watch->Changed());
     EXPECT_THROW(screen.CopyArea({0, 0}, pixels.Buffer()), std::runtime_error);
     EXPECT_THROW(screen.CursorPosition(), std::runtime_error);
     EXPECT_THROW(screen.Monitors(), std::runtime_error);

@@ -36,7 +36,7 @@ protected:
         return xclip.Output();
     }
 
-    test::VirtualDisplay Display{"640x480x24", false};
+    test::VirtualDisplay Display{"640x480x24", test::WindowManagerKind::None};
     int Argc = 1;
     char Name[8] = "test";
     char* Argv[2] = {Name, nullptr};

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "capture/MarchingAnts.h"
+#include "capture/PixelGrid.h"
 #include "capture/TFrmLine.h"
 #include "platform/fake/FakeScreenSource.h"
+#include "platform/fake/FakeWindowManager.h"
 #include "tests/support/TestApplication.h"
 
 namespace dravemo {
@@ -54,7 +56,8 @@ TEST(MarchingAnts, ADrawingContinuesTheCycleOfTheLast) {
     EXPECT_EQ(image.pixel(1, 1), QColor(Qt::gray).rgb()) << "the inside is not drawn";
 }
 
-// The outline over a fake desktop: a window at (100, 50) 300 x 200 under the cursor.
+// The outline over a fake desktop: a window at (100, 50) 300 x 200 under the cursor. These
+// tests also run at a scale factor of 1.5.
 class OutlineFollowing : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -65,53 +68,131 @@ protected:
         main = std::make_unique<QWidget>();
         main->setGeometry(400, 300, 160, 190);
         main->show();
-        line = new TFrmLine(capture, main.get(), [this] { return mode; });
+        line = new TFrmLine(capture, wm, main.get(), [this] { return mode; });
         line->show();
     }
     void TearDown() override { delete line.data(); }
+    // The window's place on the screen in device pixels.
     QRect Physical() const {
         const double r = line->devicePixelRatioF();
         return {qRound(line->x() * r), qRound(line->y() * r), qRound(line->width() * r),
                 qRound(line->height() * r)};
     }
+    // What shows of the window, in device pixels of the screen.
+    QRegion Shown() const {
+        QRegion shown;
+        const auto shape = wm.Shapes.find(line->winId());
+        if (shape == wm.Shapes.end()) return shown;
+        for (const ScreenRect& r : shape->second) shown += QRect(r.X, r.Y, r.Width, r.Height);
+        return shown.translated(Physical().topLeft()) & Physical();
+    }
+    // The one-pixel ring just outside a frame.
+    static QRegion RingAround(const QRect& frame) {
+        const QRect outer = frame.adjusted(-1, -1, 1, 1);
+        return QRegion(outer) - QRegion(frame);
+    }
 
     FakeScreenSource screen;
     TCapture capture{screen};
+    FakeWindowManager wm;
     std::unique_ptr<QWidget> main;
     int mode = 4;
     QPointer<TFrmLine> line;
 };
 
-TEST_F(OutlineFollowing, SitsOnePixelOutsideTheWindowAndDrawsEveryEleventhTick) {
-    line->Timer1Timer();
-    EXPECT_EQ(Physical(), QRect(99, 49, 302, 202));
-    EXPECT_EQ(line->mask(), QRegion(0, 0, 302, 202) - QRegion(1, 1, 300, 200));
-    EXPECT_EQ(DashPattern, 0) << "no drawing before the eleventh tick";
-    for (int tick = 2; tick <= 10; ++tick) line->Timer1Timer();
-    EXPECT_EQ(DashPattern, 0);
-    line->Timer1Timer();
-    EXPECT_NE(DashPattern, 0);
-    EXPECT_EQ(line->Delay, 0);
+// The ring lies wholly outside the frame and is one device pixel wide, wherever the frame lies
+// on a fractional scale's grid; the dashes are drawn on it and nowhere else.
+TEST_F(OutlineFollowing, ShowsADeviceRingJustOutsideTheFrameAndDrawsEveryEleventhTick) {
+    for (const QRect frame : {QRect(100, 50, 300, 200), QRect(101, 51, 301, 201)}) {
+        SCOPED_TRACE(frame.x());
+        screen.Windows = {{WindowId{7}, {frame.x(), frame.y(), frame.width(), frame.height()}}};
+        DashPattern = 0;
+        line->Delay = 0;
+        line->Timer1Timer();
+        EXPECT_EQ(Shown(), RingAround(frame));
+        if (line->devicePixelRatioF() == 1.0) {
+            EXPECT_EQ(Physical(), frame.adjusted(-1, -1, 1, 1));
+        }
+        EXPECT_EQ(DashPattern, 0) << "no drawing before the eleventh tick";
+        for (int tick = 2; tick <= 10; ++tick) line->Timer1Timer();
+        EXPECT_EQ(DashPattern, 0);
+        line->Timer1Timer();
+        EXPECT_NE(DashPattern, 0);
+        EXPECT_EQ(line->Delay, 0);
+        // Black and white on the ring, the background elsewhere.
+        const QImage drawn = line->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(drawn.size(), Physical().size());
+        const QRegion ring = RingAround(frame).translated(-Physical().topLeft());
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb p = drawn.pixel(x, y);
+                const bool dash = p == 0xFFFFFFFFu || p == 0xFF000000u;
+                ASSERT_EQ(dash, ring.contains(QPoint(x, y))) << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST_F(OutlineFollowing, FollowsOnlyInWindowControlModeAndJumpsToTheMainWindowFromItself) {
     mode = 3;
     line->Timer1Timer();
-    EXPECT_NE(Physical(), QRect(99, 49, 302, 202));
+    EXPECT_NE(Shown(), RingAround({100, 50, 300, 200}));
     mode = 4;
     // The cursor on the outline itself.
     screen.Windows.push_back(
         {static_cast<WindowId>(main->winId()), ScreenRect{400, 300, 160, 190}});
     screen.Windows.push_back({static_cast<WindowId>(line->winId()), ScreenRect{0, 0, 1280, 800}});
     line->Timer1Timer();
-    EXPECT_EQ(Physical(), QRect(399, 299, 162, 192));
+    EXPECT_EQ(Shown(), RingAround({400, 300, 160, 190}));
     // The outline has gone from under the cursor: it stays until the cursor moves.
     screen.Windows.pop_back();
     line->Timer1Timer();
-    EXPECT_EQ(Physical(), QRect(399, 299, 162, 192));
+    EXPECT_EQ(Shown(), RingAround({400, 300, 160, 190}));
     screen.Pointer = {151, 100};
     line->Timer1Timer();
-    EXPECT_EQ(Physical(), QRect(99, 49, 302, 202));
+    EXPECT_EQ(Shown(), RingAround({100, 50, 300, 200}));
+}
+
+// While neither the pointer nor the windows change, the screen is not asked at all; a change
+// of either is followed on the next tick. A screen that cannot tell is asked on every tick.
+TEST_F(OutlineFollowing, AsksTheScreenOnlyAfterThePointerOrTheWindowsChanged) {
+    line->Timer1Timer();
+    const int asked = screen.Questions;
+    EXPECT_GT(asked, 0);
+    for (int tick = 0; tick < 30; ++tick) line->Timer1Timer();
+    EXPECT_EQ(screen.Questions, asked);
+    EXPECT_NE(DashPattern, 0) << "the dashes march on";
+
+    screen.Windows[0].Frame = {120, 60, 300, 200};
+    line->Timer1Timer();
+    EXPECT_EQ(Shown(), RingAround({120, 60, 300, 200}));
+    screen.Windows.push_back({WindowId{8}, {140, 90, 50, 40}});
+    line->Timer1Timer();
+    EXPECT_EQ(Shown(), RingAround({140, 90, 50, 40}));
+    screen.Pointer = {300, 200};
+    line->Timer1Timer();
+    EXPECT_EQ(Shown(), RingAround({120, 60, 300, 200}));
+    const int followed = screen.Questions;
+    line->Timer1Timer();
+    EXPECT_EQ(screen.Questions, followed);
+
+    screen.Watchable = false;
+    line->hide();
+    line->show();
+    line->Timer1Timer();
+    const int unwatched = screen.Questions;
+    line->Timer1Timer();
+    EXPECT_GT(screen.Questions, unwatched);
+}
+
+// Where the window system cannot cut a window to device pixels, the logical pixels that cover
+// the ring stay.
+TEST_F(OutlineFollowing, WithoutDevicePixelShapesTheLogicalPixelsCoveringTheRingStay) {
+    wm.CanShape = false;
+    screen.Pointer = {151, 100};
+    line->Timer1Timer();
+    const QRegion ring = RingAround({100, 50, 300, 200}).translated(-Physical().topLeft());
+    EXPECT_EQ(line->mask(), PixelGrid(line->devicePixelRatioF()).CoverLogical(ring));
 }
 
 TEST_F(OutlineFollowing, ClosingStopsTheTimerAndFreesTheWindow) {

@@ -154,8 +154,11 @@ TEST(FloatingWindow, ShowsThePicturePixelForPixelOverTheRectangle) {
     EXPECT_EQ(qRound(form.y() * ratio), 48);
     EXPECT_EQ(qRound(form.width() * ratio), 300);
     EXPECT_EQ(qRound(form.height() * ratio), 201);
-    EXPECT_EQ(form.windowFlags() & (Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
-              Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
+    // An ordinary top-level window (a utility window may be hidden while another application is
+    // active), borderless and on top.
+    EXPECT_EQ(form.windowFlags() & Qt::WindowType_Mask, Qt::Window);
+    EXPECT_EQ(form.windowFlags() & (Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+              Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     const QImage shown = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), QSize(300, 201));
     const DecodedImage expected = BitmapRgb(picture);
