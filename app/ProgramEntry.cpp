@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "app/CommandChannel.h"
+#include "app/ExitDeadline.h"
 #include "app/FolderChooser.h"
 #include "app/SettingsResetNotice.h"
 #include "app/TFrmDravemo.h"
@@ -29,6 +30,8 @@ bool IsCaptureSwitch(const QString& argument) {
 // How long a request waits for a running instance that does not listen yet (it is starting
 // up), and how often it tries.
 constexpr int kReachWaitMs = 5000;
+// How long the program may take to unwind once the end of the session was handled.
+constexpr std::chrono::seconds kEndSessionExitDeadline{10};
 constexpr int kReachStepMs = 100;
 
 // Sends the message to the instance that holds the lock. While nothing listens, the request is
@@ -134,7 +137,13 @@ void RunFirstInstance(
         return FrmDravemo ? FrmDravemo->HandleWindowMessage(message) : 0;
     });
     TFrmDravemo window(ports, firstArgument);
-    desktop.Session->OnEndSession([&window] { window.WmQueryEndSession(); });
+    desktop.Session->OnEndSession([&window] {
+        window.WmQueryEndSession();
+        // The video is finished and every setting was written when it changed: should the
+        // message loops not unwind (a box of another component, a stuck handler), the process
+        // still ends.
+        ArmExitDeadline(kEndSessionExitDeadline);
+    });
     // A quit request served during start-up ended the program before its loop ran.
     if (window.Quitting()) {
         desktop.Server.reset();

@@ -80,6 +80,8 @@ protected:
     std::string EndAndOutput() {
         ::kill(dravemo->Pid(), SIGTERM);
         EXPECT_TRUE(dravemo->Wait(20s).has_value());
+        // It ended by itself, not by its last-resort deadline.
+        EXPECT_EQ(dravemo->Output().find("did not end after the end of the session"), std::string::npos);
         return dravemo->Output();
     }
     // Starts the program hidden, records the full screen for `time` and returns the encoder's
