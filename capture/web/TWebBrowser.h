@@ -25,6 +25,10 @@ public:
     QWebEnginePage& Page() const { return *FPage; }
     // Whether a document is shown: a load has finished and its renderer has not died since.
     bool HasDocument() const { return FHasDocument; }
+    // A number this browser has not given before (until it wraps after 2^32): the whole-page
+    // drawing numbers the frame marks of all its captures with it, so that no mark looks like
+    // one that an earlier frame of this page showed.
+    quint32 TakeMarkNumber() { return FMarkNumbers++; }
 
 private:
     QString FUserAgent;
@@ -32,6 +36,7 @@ private:
     std::unique_ptr<QWebEngineProfile> FProfile;
     std::unique_ptr<QWebEnginePage> FPage;
     bool FHasDocument = false;
+    quint32 FMarkNumbers = 0;
 };
 
 }  // namespace dravemo
