@@ -3,6 +3,7 @@
 #include "tests/e2e/ScreenChecks.h"
 
 #include <cstdio>
+#include <regex>
 #include <sstream>
 
 namespace dravemo::test {
@@ -21,6 +22,13 @@ Geometry WindowGeometry(const std::string& id, const ChildProcess::Env& env) {
         std::sscanf(line.c_str(), "  Height: %d", &g.Height);
     }
     return g;
+}
+
+std::string ReadWindowText(const std::string& window, const std::filesystem::path& picture,
+                           const ChildProcess::Env& env) {
+    test::Run({"import", "-window", window, "-resize", "300%", picture.string()}, env);
+    const std::string text = test::Run({"tesseract", picture.string(), "-"}).Output;
+    return std::regex_replace(text, std::regex("\\s+"), " ");
 }
 
 Picture Decode(const std::filesystem::path& file, const ChildProcess::Env& env) {

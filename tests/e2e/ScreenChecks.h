@@ -32,6 +32,11 @@ struct Picture {
 };
 Picture Decode(const std::filesystem::path& file, const ChildProcess::Env& env);
 
+// The text in a window as the user reads it: its picture (kept at `picture`), enlarged and read
+// back by tesseract; runs of white space become one space.
+std::string ReadWindowText(const std::string& window, const std::filesystem::path& picture,
+                           const ChildProcess::Env& env);
+
 // Paints a 1280 x 800 plasma picture made from `seed` on the root window of the display in
 // `env`, keeps it at `file`, moves the pointer to the corner and returns the picture.
 Picture PaintKnownPicture(const std::filesystem::path& file, int seed,

@@ -32,11 +32,7 @@ protected:
     std::string Opened() const { return ReadFile(session.Home() / "opened.txt"); }
     // The text in a window, read from its picture; runs of white space become one space.
     std::string ReadWindowText(const std::string& window) const {
-        const auto picture = session.Home() / "window.png";
-        test::Run({"import", "-window", window, "-resize", "300%", picture.string()},
-                  session.Env());
-        const std::string text = test::Run({"tesseract", picture.string(), "-"}).Output;
-        return std::regex_replace(text, std::regex("\\s+"), " ");
+        return test::ReadWindowText(window, session.Home() / "window.png", session.Env());
     }
 
     DravemoSession session;
