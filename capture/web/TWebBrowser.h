@@ -25,9 +25,9 @@ public:
     QWebEnginePage& Page() const { return *FPage; }
     // Whether a document is shown: a load has finished and its renderer has not died since.
     bool HasDocument() const { return FHasDocument; }
-    // A number this browser has not given before (until it wraps after 2^32): the whole-page
-    // drawing numbers the frame marks of all its captures with it, so that no mark looks like
-    // one that an earlier frame of this page showed.
+    // The next of this browser's frame mark numbers: the whole-page drawing numbers the marks
+    // of all its captures in one sequence, so that a frame left from an earlier attempt or an
+    // earlier capture never shows the mark of the current one.
     quint32 TakeMarkNumber() { return FMarkNumbers++; }
 
 private:

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "capture/WebPageCaptureError.h"
 #include "capture/WebPageSize.h"
@@ -62,7 +63,8 @@ QString PageChanged() {
 }
 
 // The colour of frame mark number `n`: 4096 colours 16 levels apart in each channel, far
-// beyond the rounding of the engine's colour handling.
+// beyond the rounding of the engine's colour handling. A colour comes back only 4096 attempts
+// later, long after every frame that showed it was replaced.
 QRgb MarkColour(quint32 n) {
     n %= 4096;
     return qRgb(8 + 16 * int(n % 16), 8 + 16 * int(n / 16 % 16), 8 + 16 * int(n / 256));

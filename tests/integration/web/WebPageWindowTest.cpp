@@ -50,7 +50,8 @@ TEST_F(WebPageWindowOnEngine, AddressBoxHistoryAndCaptionFollowThePage) {
     auto w = Open();
     const std::string first = Write("first.html", BandPages::Html(500, "First page"));
     const std::string second = Write("second.html", BandPages::Html(500, "Second page"));
-    // Spaces and control characters around the address are dropped; nothing is added.
+    // Spaces and control characters around the address are dropped; a full address is used as
+    // it is.
     ASSERT_TRUE(Load(*w, "  \t" + first + " \n", first));
     EXPECT_TRUE(Until([&] { return w->windowTitle() == QStringLiteral("First page"); }));
     EXPECT_TRUE(Until([&] { return w->BtnBack->isEnabled(); })) << "back to the blank page";
