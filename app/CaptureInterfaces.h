@@ -72,6 +72,7 @@ public:
     virtual void GrabRect(TBitmap& bitmap, const TRect& rect) = 0;
     virtual void GrabForegroundWindow(TBitmap& bitmap, TRect& rect) = 0;
     virtual void GrabWindowUnderCursor(TBitmap& bitmap, TRect& rect) = 0;
+    // The whole page of the web page window; WebPageCaptureError says why when it cannot be had.
     virtual void GrabWebPage(TBitmap& bitmap) = 0;
     // Lets the user drag a rectangle over the frozen desktop; null when cancelled.
     virtual std::unique_ptr<TBitmap> DragSelect(TRect& rect) = 0;

@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "capture/TFrmDrag.h"
+#include "capture/WebPageCaptureError.h"
+#include "services/Translation.h"
 
 namespace dravemo {
 
@@ -32,8 +34,10 @@ void ProgramCaptureSources::GrabWindowUnderCursor(TBitmap& bitmap, TRect& rect) 
 }
 
 void ProgramCaptureSources::GrabWebPage(TBitmap& bitmap) {
-    // Without the window, or when the page cannot be drawn, the bitmap stays empty.
-    if (WebPageWindow* window = FWebPage ? FWebPage() : nullptr) window->CapturePage(bitmap);
+    WebPageWindow* window = FWebPage ? FWebPage() : nullptr;
+    if (!window)
+        throw WebPageCaptureError(TranslateText(QStringLiteral("No web page window is open.")));
+    window->CapturePage(bitmap);
 }
 
 std::unique_ptr<TBitmap> ProgramCaptureSources::DragSelect(TRect& rect) {

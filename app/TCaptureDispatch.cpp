@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "capture/WebPageCaptureError.h"
 #include "platform/MessageBoxes.h"
 #include "services/Translation.h"
 
@@ -124,6 +125,11 @@ void TCaptureDispatch::Capture(std::unique_ptr<TBitmap>& bitmap, TRect& rect, in
             break;
         case cmWebPage:
             FSources.GrabWebPage(*bitmap);
+            // No target is handed an empty picture of a page.
+            if (bitmap->Empty()) {
+                throw WebPageCaptureError(
+                    TranslateText(QStringLiteral("The browser gave no picture of the page.")));
+            }
             break;
         default:
             break;  // nothing selected: the bitmap stays empty

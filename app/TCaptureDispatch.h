@@ -27,7 +27,8 @@ public:
 
 private:
     void CaptureStart();
-    // Obtains the image of modes 0, 1, 3, 4 and 5 into a new bitmap.
+    // Obtains the image of modes 0, 1, 3, 4 and 5 into a new bitmap; a web page that gives no
+    // picture is a failure, never an empty image for the target.
     void Capture(std::unique_ptr<TBitmap>& bitmap, TRect& rect, int mode);
     void Output(std::unique_ptr<TBitmap>& bitmap, const TRect& rect, int target, bool& handedOver);
 

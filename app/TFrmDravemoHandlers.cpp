@@ -25,6 +25,9 @@ constexpr uint32_t kError = mb::ICONERROR | mb::SETFOREGROUND | mb::TOPMOST;
 }  // namespace
 
 void TFrmDravemo::ChkAreaChange() {
+    // The web page mode chosen again while its window is open changes nothing: the window and
+    // its page stay (closing it here would read as the user closing it).
+    if (ChkArea->currentIndex() == cmWebPage && FFrmIExplorer) return;
     ChkArea->setEnabled(false);
     PnlMain->setCurrentIndex(0);
     if (FrmArea() && FrmArea()->isVisible()) FrmArea()->close();

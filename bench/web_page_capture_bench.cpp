@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -105,7 +106,11 @@ int main(int argc, char** argv) {
             TBitmap bitmap;
             QElapsedTimer clock;
             clock.start();
-            window->CapturePage(bitmap);
+            try {
+                window->CapturePage(bitmap);
+            } catch (const std::exception& e) {
+                std::printf("page %5d px, run %d: not captured: %s\n", height, run + 1, e.what());
+            }
             const qint64 ms = clock.elapsed();
             std::printf(
                 "page %5d px, run %d: %6lld ms, bitmap %d x %d, bands wrong %d, peak "

@@ -19,8 +19,9 @@ public:
     virtual ~WebPageWindow() = default;
     // The window itself: deleting it deletes this object.
     virtual QWidget* Window() = 0;
-    // Draws the whole page into `bitmap`. On any failure, or without a page, the bitmap is left
-    // as it was; never throws.
+    // Draws the whole page into `bitmap`. When it cannot (no page, a page too wide, still
+    // loading, not answering...), throws WebPageCaptureError saying why, and the bitmap is left
+    // as it was.
     virtual void CapturePage(TBitmap& bitmap) = 0;
 };
 

@@ -7,6 +7,18 @@ namespace dravemo::page_scripts {
 namespace {
 // What Prepare keeps for the later scripts, in the isolated world's own global object.
 constexpr const char* kState = "window.__dravemoCapture";
+
+// Puts back inline style values kept as [element, value, priority] before a script changed them.
+QString RestoreStylesFunction() {
+    return QStringLiteral(R"JS(function restoreStyles(kept, property) {
+  for (var i = 0; i < kept.length; i++) {
+    var k = kept[i];
+    if (k[1]) k[0].style.setProperty(property, k[1], k[2]);
+    else k[0].style.removeProperty(property);
+  }
+}
+)JS");
+}
 }  // namespace
 
 QString Extents() {
@@ -42,7 +54,15 @@ QString Prepare() {
               'z-index': '2147483647', 'pointer-events': 'none', background: 'transparent' };
   for (var k in css) m.style.setProperty(k, css[k], 'important');
   d.documentElement.appendChild(m);
-  %1 = { style: s, mark: m, hidden: null };
+  // Scrolling is instant whatever the page's style says; the inline values go back afterwards.
+  var behaviour = [];
+  [d.documentElement, d.body].forEach(function (el) {
+    if (!el) return;
+    behaviour.push([el, el.style.getPropertyValue('scroll-behavior'),
+                    el.style.getPropertyPriority('scroll-behavior')]);
+    el.style.setProperty('scroll-behavior', 'auto', 'important');
+  });
+  %1 = { style: s, mark: m, hidden: null, behaviour: behaviour };
   return true;
 })())JS")
         .arg(QLatin1String(kState));
@@ -51,6 +71,10 @@ QString Prepare() {
 QString ShowTile(int y, const QString& colour, bool hideFixed) {
     return QStringLiteral(R"JS((function (y, colour, hideFixed) {
   var c = %1;
+  if (!hideFixed && c.hidden) {
+    restoreStyles(c.hidden, 'visibility');
+    c.hidden = null;
+  }
   if (hideFixed && !c.hidden) {
     c.hidden = [];
     var all = document.querySelectorAll('*');
@@ -66,13 +90,14 @@ QString ShowTile(int y, const QString& colour, bool hideFixed) {
     }
   }
   c.mark.style.setProperty('background', colour, 'important');
-  window.scrollTo(0, y);
+  window.scrollTo({ left: 0, top: y, behavior: 'instant' });
   return Math.round(window.scrollY);
 })(%2, '%3', %4))JS")
         .arg(QLatin1String(kState))
         .arg(y)
         .arg(colour)
-        .arg(hideFixed ? QStringLiteral("true") : QStringLiteral("false"));
+        .arg(hideFixed ? QStringLiteral("true") : QStringLiteral("false"))
+        .prepend(RestoreStylesFunction());
 }
 
 QString ScrollPosition() { return QStringLiteral("Math.round(window.scrollY)"); }
@@ -81,23 +106,23 @@ QString Restore() {
     return QStringLiteral(R"JS((function () {
   var c = %1;
   if (!c) return false;
-  if (c.hidden) {
-    for (var i = 0; i < c.hidden.length; i++) {
-      var h = c.hidden[i];
-      if (h[1]) h[0].style.setProperty('visibility', h[1], h[2]);
-      else h[0].style.removeProperty('visibility');
-    }
-  }
+  if (c.hidden) restoreStyles(c.hidden, 'visibility');
+  restoreStyles(c.behaviour, 'scroll-behavior');
   c.mark.remove();
   c.style.remove();
   %1 = null;
   return true;
 })())JS")
-        .arg(QLatin1String(kState));
+        .arg(QLatin1String(kState))
+        .prepend(RestoreStylesFunction());
 }
 
 QString ScrollTo(int x, int y) {
-    return QStringLiteral("window.scrollTo(%1, %2); Math.round(window.scrollY)").arg(x).arg(y);
+    return QStringLiteral(
+               "window.scrollTo({ left: %1, top: %2, behavior: 'instant' }); "
+               "Math.round(window.scrollY)")
+        .arg(x)
+        .arg(y);
 }
 
 }  // namespace dravemo::page_scripts

@@ -14,11 +14,11 @@ namespace dravemo {
 
 namespace {
 
-// A script's answer, shared with its callback: the callback may come after the wait gave up.
 // How a wait's loop was ended: by its tick or by a script's answer.
 constexpr int kTicked = 0x7e57001;
 constexpr int kAnswered = 0x7e57002;
 
+// A script's answer, shared with its callback: the callback may come after the wait gave up.
 struct Answer {
     bool Done = false;
     QVariant Value;
@@ -28,17 +28,21 @@ struct Answer {
 
 PageWait::PageWait(QWebEnginePage& page)
     : FPage(&page),
-      FAlive(std::make_shared<bool>(true)),
+      FGone(std::make_shared<End>(End::Done)),
       FLoop(std::make_shared<QPointer<QEventLoop>>()) {
-    std::weak_ptr<bool> alive = FAlive;
-    auto dead = [alive] {
-        if (auto flag = alive.lock()) *flag = false;
+    std::weak_ptr<End> gone = FGone;
+    auto dead = [gone](End how) {
+        return [gone, how] {
+            // The first end is the one that counts.
+            if (auto end = gone.lock(); end && *end == End::Done) *end = how;
+        };
     };
     // A new document in the middle of a wait counts as the end of the one waited on.
     FConnections = {
-        QObject::connect(&page, &QWebEnginePage::renderProcessTerminated, &page, dead),
-        QObject::connect(&page, &QWebEnginePage::loadStarted, &page, dead),
-        QObject::connect(&page, &QObject::destroyed, &page, dead),
+        QObject::connect(&page, &QWebEnginePage::renderProcessTerminated, &page,
+                         dead(End::RendererGone)),
+        QObject::connect(&page, &QWebEnginePage::loadStarted, &page, dead(End::NewDocument)),
+        QObject::connect(&page, &QObject::destroyed, &page, dead(End::PageGone)),
     };
 }
 
@@ -46,10 +50,13 @@ PageWait::~PageWait() {
     for (const auto& connection : FConnections) QObject::disconnect(connection);
 }
 
-bool PageWait::Alive() const { return *FAlive; }
+bool PageWait::Alive() const { return *FGone == End::Done; }
 
 std::optional<QVariant> PageWait::Run(const QString& script, int timeoutMs) {
-    if (!Alive()) return std::nullopt;
+    if (!Alive()) {
+        FLastEnd = *FGone;
+        return std::nullopt;
+    }
     auto answer = std::make_shared<Answer>();
     FPage->runJavaScript(script, QWebEngineScript::ApplicationWorld,
                          [answer, loop = FLoop](const QVariant& value) {
@@ -70,6 +77,7 @@ bool PageWait::Until(const std::function<bool()>& ready, int timeoutMs, int inte
     QObject::connect(&tick, &QTimer::timeout, &loop, [&loop] { loop.exit(kTicked); });
     tick.start(intervalMs);
     bool result = false;
+    bool interrupted = false;
     while (Alive()) {
         if (ready()) {
             result = true;
@@ -80,10 +88,15 @@ bool PageWait::Until(const std::function<bool()>& ready, int timeoutMs, int inte
         // Neither the tick nor an answer ended the loop: the program is ending every loop.
         if (code != kTicked && code != kAnswered) {
             result = ready();
+            interrupted = !result;
             break;
         }
     }
     *FLoop = nullptr;
+    FLastEnd = result        ? End::Done
+               : !Alive()    ? *FGone
+               : interrupted ? End::Interrupted
+                             : End::TimedOut;
     return result;
 }
 

@@ -19,6 +19,9 @@ namespace dravemo {
 // or starts loading another document, or the time limit passes.
 class PageWait {
 public:
+    // How the last wait ended: Interrupted when the program ended every event loop.
+    enum class End { Done, TimedOut, RendererGone, NewDocument, PageGone, Interrupted };
+
     explicit PageWait(QWebEnginePage& page);
     ~PageWait();
     PageWait(const PageWait&) = delete;
@@ -33,10 +36,14 @@ public:
     // Checks `ready` on every turn of the event loop, at most every `intervalMs`; false on a
     // time-out or a dead page.
     bool Until(const std::function<bool()>& ready, int timeoutMs, int intervalMs = 10);
+    // Why the last Run or Until gave up; Done after one that succeeded.
+    End LastEnd() const { return FLastEnd; }
 
 private:
     QWebEnginePage* FPage;
-    std::shared_ptr<bool> FAlive;
+    // Done while the page lives with its document; else how it went.
+    std::shared_ptr<End> FGone;
+    End FLastEnd = End::Done;
     // The loop of the wait in progress, for a script's answer to end it early.
     std::shared_ptr<QPointer<QEventLoop>> FLoop;
     std::vector<QMetaObject::Connection> FConnections;

@@ -147,9 +147,14 @@ void TFrmIExplorer::FormCreate(Registry& registry) {
 
 void TFrmIExplorer::Edit1KeyEnter() {
     const QString address = TrimmedAddress(Edit1->text());
-    // Used as typed; an address the browser cannot open leaves the page as it was.
-    const QUrl url(address);
-    if (url.isValid() && !address.isEmpty()) WB->setUrl(url);
+    if (address.isEmpty()) return;
+    // Completed as a browser's address bar completes it: "example.org" and "127.0.0.1:8080/x"
+    // become http addresses, a path a file address. A page that cannot be loaded shows the
+    // engine's error page; an address that means nothing (the bare prompt) opens nothing.
+    const QUrl url = QUrl::fromUserInput(address);
+    if (url.isValid() && (!url.host().isEmpty() || url.isLocalFile() || !url.path().isEmpty())) {
+        WB->setUrl(url);
+    }
 }
 
 void TFrmIExplorer::BtnBackClick() { WB->back(); }
@@ -166,11 +171,19 @@ void TFrmIExplorer::WBTitleChange(const QString& title) {
 }
 
 void TFrmIExplorer::CapturePage(TBitmap& bitmap) {
-    FCapturing = true;
+    // A close asked for during the capture happens once nothing draws the page, however the
+    // capture ended.
+    struct Capturing {
+        TFrmIExplorer& Window;
+        explicit Capturing(TFrmIExplorer& window) : Window(window) { Window.FCapturing = true; }
+        ~Capturing() {
+            Window.FCapturing = false;
+            if (Window.FCloseAfterCapture) {
+                QTimer::singleShot(0, &Window, [window = &Window] { window->close(); });
+            }
+        }
+    } capturing(*this);
     WholePageRenderer(*WB).Render(bitmap);
-    FCapturing = false;
-    // A close asked for during the capture happens now that nothing draws the page.
-    if (FCloseAfterCapture) QTimer::singleShot(0, this, [this] { close(); });
 }
 
 void TFrmIExplorer::closeEvent(QCloseEvent* event) {

@@ -25,6 +25,10 @@ public:
     QWebEnginePage& Page() const { return *FPage; }
     // Whether a document is shown: a load has finished and its renderer has not died since.
     bool HasDocument() const { return FHasDocument; }
+    // The next of this browser's frame mark numbers: the whole-page drawing numbers the marks
+    // of all its captures in one sequence, so that a frame left from an earlier attempt or an
+    // earlier capture never shows the mark of the current one.
+    quint32 TakeMarkNumber() { return FMarkNumbers++; }
 
 private:
     QString FUserAgent;
@@ -32,6 +36,7 @@ private:
     std::unique_ptr<QWebEngineProfile> FProfile;
     std::unique_ptr<QWebEnginePage> FPage;
     bool FHasDocument = false;
+    quint32 FMarkNumbers = 0;
 };
 
 }  // namespace dravemo

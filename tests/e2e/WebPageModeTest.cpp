@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <future>
 #include <thread>
 
 #include "tests/e2e/DravemoSession.h"
@@ -18,12 +20,21 @@ const std::string kLoaded = " - loaded";
 const std::string kOnLoad = "<script>addEventListener('load', function () { document.title += '" +
                             kLoaded + "'; });</script>";
 
+// A page 30000 pixels wide, wider than the engine draws.
+const std::string kWidePage =
+    "<html><head><title>Wide</title></head><body style=\"margin:0\"><div "
+    "style=\"width:30000px;height:300px;background:#0a0\"></div>" +
+    kOnLoad + "</body></html>";
+
 // The web page mode as a user drives it: the mode chosen in the main window's list, the
 // address typed into the web page window after Alt+D, the capture asked for by command.
 class WebPageMode : public ::testing::Test {
 protected:
     void SetUp() override {
-        session.WriteSettings("\"saveto\"=dword:00000000\r\n\"mouse\"=dword:00000000\r\n");
+        char target[16];
+        std::snprintf(target, sizeof target, "%08x", saveTo);
+        session.WriteSettings("\"saveto\"=dword:" + std::string(target) +
+                              "\r\n\"mouse\"=dword:00000000\r\n");
         ChildProcess::Env env = session.Env();
         // The browser engine's own code frees some objects with a size the sanitizer does not
         // expect; as root it runs without its sandbox.
@@ -41,13 +52,20 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(80));
         }
     }
-    // Opens the mode list with the mouse and picks its sixth item with the keyboard.
-    void ChooseWebPageMode() {
+    // Opens the mode list with the mouse, the main window raised above the web window: its
+    // current item is highlighted.
+    void OpenModeList() {
+        test::Run({"xdotool", "windowactivate", "--sync", mainWindow}, session.Env());
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const Geometry g = WindowGeometry(mainWindow, session.Env());
         test::Run({"xdotool", "mousemove", std::to_string(g.X + 80), std::to_string(g.Y + 40),
                    "click", "1"},
                   session.Env());
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    // Opens the mode list and picks its sixth item with the keyboard.
+    void ChooseWebPageMode() {
+        OpenModeList();
         Keys({"Down", "Down", "Down", "Down", "Down", "Return"});
         ASSERT_TRUE(WaitUntil([&] { return session.VisibleWindows().size() == 2; },
                               std::chrono::seconds(30)))
@@ -93,7 +111,43 @@ protected:
         BandPages::Write(pages / name, html);
         return server.Url(name);
     }
+    // The text of the message box that a capture request opened, as the user reads it; the
+    // box is then closed with Enter and the request's answer awaited. The clipboard's formats
+    // are noted while the box is open.
+    std::string CaptureFailureText() {
+        auto answer = std::async(std::launch::async,
+                                 [&] { return session.SendCommand(R"({"command":"capture"})"); });
+        std::string box;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                for (const std::string& id : session.VisibleWindows()) {
+                    if (id != mainWindow) box = id;
+                }
+                return !box.empty();
+            },
+            std::chrono::seconds(60)))
+            << "a message box";
+        std::string text;
+        if (!box.empty()) {
+            clipboardTargets =
+                test::Run({"xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"},
+                          session.Env())
+                    .Output;
+            WaitUntil(
+                [&] {
+                    text = ReadWindowText(box, session.Home() / "box.png", session.Env());
+                    return text.find("captured") != std::string::npos;
+                },
+                std::chrono::seconds(20));
+            test::Run({"xdotool", "windowactivate", "--sync", box}, session.Env());
+            Keys({"Return"});
+        }
+        EXPECT_EQ(answer.get(), 1);
+        return text;
+    }
 
+    int saveTo = 0;  // the target the program starts with
+    std::string clipboardTargets;
     DravemoSession session;
     TempDir pages;
     PageServer server{pages.Path()};
@@ -182,6 +236,55 @@ TEST_F(WebPageMode, ClosingTheWebWindowGoesBackToFullScreen) {
     EXPECT_EQ(image.Width, 1280);
     EXPECT_EQ(image.Height, 800);
     EXPECT_NE(ReadFile(session.RegistryPath()).find("\"area\"=dword:00000000"), std::string::npos);
+}
+
+TEST_F(WebPageMode, ChoosingTheModeAgainKeepsTheBrowserWindowAndItsPage) {
+    ASSERT_TRUE(Open(Write("kept.html", BandPages::Html(1000, "Kept", kOnLoad)), "Kept"));
+    OpenModeList();
+    Keys({"Return"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(session.VisibleWindows("^Kept" + kLoaded + "$"), std::vector<std::string>{webWindow})
+        << "the same window, with its page";
+    EXPECT_EQ(session.VisibleWindows(".").size(), 2u) << "the main window and the web window";
+    // Still the web page mode: the capture is of the page, not of the screen.
+    const DecodedImage image = Capture("D-001.png");
+    ASSERT_TRUE(image.Valid());
+    EXPECT_EQ(image.Height, 1000);
+    EXPECT_TRUE(BandsInPlace(image, 1000));
+}
+
+TEST_F(WebPageMode, AnAddressWithoutASchemeLoads) {
+    Write("plain.html", BandPages::Html(750, "Plain", kOnLoad));
+    ASSERT_TRUE(Open("127.0.0.1:" + std::to_string(server.Port()) + "/plain.html", "Plain"));
+    const DecodedImage image = Capture("D-001.png");
+    ASSERT_TRUE(image.Valid());
+    EXPECT_EQ(image.Height, 750);
+    EXPECT_TRUE(BandsInPlace(image, 750));
+}
+
+// A page wider than the engine draws: the box says the page could not be captured and why, and
+// no file is written.
+TEST_F(WebPageMode, AFailedCaptureSaysWhyAndWritesNothing) {
+    ASSERT_TRUE(Open(Write("wide.html", kWidePage), "Wide"));
+    const std::string text = CaptureFailureText();
+    EXPECT_NE(text.find("The web page could not be captured."), std::string::npos) << text;
+    EXPECT_NE(text.find("The page is 30025 pixels wide; at most 16000 pixels can be drawn."),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(FilesIn(session.Desktop()), std::vector<std::string>{});
+}
+
+// The same with the clipboard target: the box says why, and the clipboard receives no image.
+class WebPageModeToClipboard : public WebPageMode {
+protected:
+    WebPageModeToClipboard() { saveTo = 7; }
+};
+
+TEST_F(WebPageModeToClipboard, AFailedCaptureSaysWhyAndCopiesNothing) {
+    ASSERT_TRUE(Open(Write("wide.html", kWidePage), "Wide"));
+    const std::string text = CaptureFailureText();
+    EXPECT_NE(text.find("The page is 30025 pixels wide"), std::string::npos) << text;
+    EXPECT_EQ(clipboardTargets.find("image/"), std::string::npos) << clipboardTargets;
 }
 
 }  // namespace

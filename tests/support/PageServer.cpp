@@ -9,13 +9,23 @@ namespace dravemo::test {
 
 namespace {
 
-// Serves the folder and writes the port it got into "<folder>/.port" once it listens.
+// Serves the folder and writes the port it got into "<folder>/.port" once it listens. A path
+// "/late/<ms>/<file>" serves <file> after <ms> milliseconds.
 constexpr const char* kServer = R"PY(
-import functools, http.server, os, sys
+import functools, http.server, os, re, sys, time
 folder = sys.argv[1]
-handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=folder)
-handler.func.log_message = lambda *args: None
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+    def do_GET(self):
+        late = re.match(r'^/late/(\d+)(/.*)$', self.path)
+        if late:
+            time.sleep(int(late.group(1)) / 1000)
+            self.path = late.group(2)
+        super().do_GET()
+handler = functools.partial(Handler, directory=folder)
 server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+server.daemon_threads = True
 with open(os.path.join(folder, '.port.tmp'), 'w') as f:
     f.write(str(server.server_address[1]))
 os.rename(os.path.join(folder, '.port.tmp'), os.path.join(folder, '.port'))

@@ -19,6 +19,11 @@ public:
     int Port() const { return FPort; }
     // "http://<host>:<port>/<path>".
     std::string Url(const std::string& path, const std::string& host = "127.0.0.1") const;
+    // The address of `path` served `delayMs` milliseconds late: a page that holds this
+    // resource is still loading until then.
+    std::string LateUrl(const std::string& path, int delayMs) const {
+        return Url("late/" + std::to_string(delayMs) + "/" + path);
+    }
 
 private:
     std::unique_ptr<ChildProcess> FServer;

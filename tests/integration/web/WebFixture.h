@@ -22,11 +22,14 @@
 namespace dravemo::test {
 
 // The application of the web tests: on a virtual display of its own (the browser engine draws
-// through the window system), made once for the whole test program.
+// through the window system), made once for the whole test program. Smooth scrolling is on, as
+// in a desktop browser, so that a page's "scroll-behavior: smooth" really animates.
 inline QApplication& WebApplication() {
     static VirtualDisplay display("1280x1024x24");
     if (!QCoreApplication::instance()) {
         qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+                qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --enable-smooth-scrolling");
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     }
     return TestApplication();

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "capture/web/WholePageRenderer.h"
 #include "tests/integration/web/WebFixture.h"
 
 namespace dravemo::test {
@@ -16,6 +17,9 @@ using WholePageCapture = WebFixture;
 // bitmap is in device pixels, `ratio` of them to a CSS pixel.
 ::testing::AssertionResult BandsInPlace(const TBitmap& bitmap, int height, int firstRow = 0,
                                         qreal ratio = 1) {
+    if (bitmap.Height() < qRound(height * ratio)) {
+        return ::testing::AssertionFailure() << "only " << bitmap.Height() << " rows";
+    }
     for (int top = 0; top < height; top += BandPages::kBand) {
         for (int y : {top + 2, top + BandPages::kBand / 2, top + BandPages::kBand - 3}) {
             if (y < firstRow) continue;
@@ -101,21 +105,150 @@ TEST_F(WholePageCapture, AFrameFromAnotherOriginEndsTheFrameStep) {
     EXPECT_TRUE(BandsInPlace(bitmap, 1000));
 }
 
-TEST_F(WholePageCapture, FailuresLeaveTheBitmapAsItWas) {
+// Pages that move their own scroll position: smooth scrolling in their style, or a script that
+// scrolls once more when the capture scrolls (that tile is then drawn again, and no frame of the
+// first attempt may be taken for it). Scrolling back afterwards is instant too, and the page's
+// style is as it was.
+TEST_F(WholePageCapture, PagesThatScrollSmoothlyOrByThemselvesAreCapturedWhole) {
+    auto w = Open();
+    struct Case {
+        const char* name;
+        int height;
+        std::string extraBody;
+        const char* behaviour;
+    };
+    const std::vector<Case> cases = {
+        {"smooth", 12000,
+         "<style>html,body{scroll-behavior:smooth}</style>"
+         "<script>document.body.style.setProperty('scroll-behavior','smooth','important');"
+         "</script>",
+         "smooth"},
+        {"bounce", 9000,
+         "<script>var armed = false, done = false;"
+         "addEventListener('resize', function () { armed = true; });"
+         "addEventListener('scroll', function () {"
+         "  if (!armed || done || scrollY == 0) return;"
+         "  done = true; document.body.dataset.bounced = scrollY;"
+         "  scrollTo(0, scrollY + 100); });</script>",
+         "auto"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string page =
+            Write(std::string(c.name) + ".html", BandPages::Html(c.height, c.name, c.extraBody));
+        ASSERT_TRUE(Load(*w, page, page));
+        Js(*w, QStringLiteral("window.scrollTo({top: 1234, behavior: 'instant'})"));
+        ASSERT_TRUE(Until(
+            [&] { return Js(*w, QStringLiteral("Math.round(window.scrollY)")).toInt() == 1234; }));
+        TBitmap bitmap;
+        ASSERT_NO_THROW(w->CapturePage(bitmap));
+        const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+        ASSERT_EQ(bitmap.Height(), qRound(c.height * ratio));
+        EXPECT_TRUE(BandsInPlace(bitmap, c.height, 0, ratio));
+        EXPECT_EQ(Js(*w, QStringLiteral("Math.round(window.scrollY)")).toInt(), 1234)
+            << "back at once";
+        for (const char* element : {"documentElement", "body"}) {
+            EXPECT_EQ(Js(*w, QStringLiteral("getComputedStyle(document.%1).scrollBehavior")
+                                 .arg(QLatin1String(element)))
+                          .toString(),
+                      QLatin1String(c.behaviour))
+                << element;
+        }
+        if (std::string(c.name) == "bounce") {
+            EXPECT_FALSE(
+                Js(*w, QStringLiteral("document.body.dataset.bounced || ''")).toString().isEmpty())
+                << "the page did scroll by itself during the capture";
+        }
+    }
+}
+
+// A script that adds bands, 250 pixels each in the band pages' colours, from band `from` on up to
+// band `to`, one every `everyMs` milliseconds; with everyMs 0, all at once when the reader
+// reaches the end of the page.
+std::string GrowingBands(int from, int to, int everyMs) {
+    std::string colours;
+    for (uint32_t colour : BandPages::kColours) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "'#%06x',", static_cast<unsigned>(colour));
+        colours += hex;
+    }
+    return "<script>(function () { var colours = [" + colours + "], n = " + std::to_string(from) +
+           ", last = " + std::to_string(to) +
+           ";"
+           "function add() { var d = document.createElement('div'); d.className = 'band';"
+           "  d.style.background = colours[n % 12]; document.body.appendChild(d); n++; }" +
+           (everyMs > 0 ? "var t = setInterval(function () { if (n >= last) clearInterval(t); else "
+                          "add(); }, " +
+                              std::to_string(everyMs) + ");"
+                        : "addEventListener('scroll', function () {"
+                          "  var e = document.documentElement;"
+                          "  if (n >= last || scrollY + innerHeight < e.scrollHeight - 1) return;"
+                          "  while (n < last) add(); });") +
+           "})();</script>";
+}
+
+// A page that grows while it loads, and one that grows when the capture reaches its end (content
+// loaded as the reader gets there): the capture shows the page at the height it ends up with.
+TEST_F(WholePageCapture, APageThatChangesItsHeightIsCapturedAtTheHeightItEndsWith) {
+    auto w = Open();
+    Write("held.txt", "x");
+    const std::string loading =
+        Write("loading.html", BandPages::Html(2000, "Loading",
+                                              "<img style=\"display:none\" src=\"" +
+                                                  server.LateUrl("held.txt", 2500) + "\">" +
+                                                  GrowingBands(8, 24, 40)));
+    bool started = false;
+    QObject::connect(&w->WB->Page(), &QWebEnginePage::loadStarted, [&] { started = true; });
+    w->Edit1->setText(QString::fromStdString(loading));
+    w->Edit1KeyEnter();
+    ASSERT_TRUE(Until([&] { return started; }));
+    TBitmap bitmap;
+    ASSERT_NO_THROW(w->CapturePage(bitmap)) << "asked for while the page loads";
+    EXPECT_EQ(bitmap.Height(), 6000);
+    EXPECT_TRUE(BandsInPlace(bitmap, 6000));
+
+    const std::string lazy =
+        Write("lazy.html", BandPages::Html(9000, "Lazy", GrowingBands(36, 44, 0)));
+    ASSERT_TRUE(Load(*w, lazy, lazy));
+    ASSERT_EQ(Js(*w, QStringLiteral("document.body.scrollHeight")).toInt(), 9000);
+    ASSERT_NO_THROW(w->CapturePage(bitmap));
+    EXPECT_EQ(Js(*w, QStringLiteral("document.body.scrollHeight")).toInt(), 11000)
+        << "the page grew during the capture";
+    EXPECT_EQ(bitmap.Height(), 11000);
+    EXPECT_TRUE(BandsInPlace(bitmap, 11000));
+}
+
+// Every failure says that the page could not be captured and why, and leaves the bitmap as it
+// was.
+TEST_F(WholePageCapture, FailuresSayWhyAndLeaveTheBitmapAsItWas) {
     auto w = Open();
     TBitmap bitmap(7, 7);
     bitmap.SetPixelRGB(3, 3, 0xabcdef);
-    auto untouched = [&] {
-        return bitmap.Width() == 7 && bitmap.Height() == 7 && bitmap.PixelRGB(3, 3) == 0xabcdef;
+    auto capture = [&](const WholePageRenderer::Limits& limits,
+                       const std::string& reason) -> ::testing::AssertionResult {
+        try {
+            WholePageRenderer(*w->WB, limits).Render(bitmap);
+            return ::testing::AssertionFailure() << "captured";
+        } catch (const std::exception& e) {
+            const std::string message = e.what();
+            if (message.rfind("The web page could not be captured.\r\r", 0) != 0 ||
+                message.find(reason) == std::string::npos) {
+                return ::testing::AssertionFailure() << "the message is: " << message;
+            }
+        }
+        if (bitmap.Width() != 7 || bitmap.Height() != 7 || bitmap.PixelRGB(3, 3) != 0xabcdef) {
+            return ::testing::AssertionFailure() << "the bitmap changed";
+        }
+        return ::testing::AssertionSuccess();
     };
+    const WholePageRenderer::Limits standard;
 
     // A document without a body.
     const std::string svg = Write("picture.svg",
                                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"50\" "
                                   "height=\"50\"><rect width=\"50\" height=\"50\"/></svg>");
     ASSERT_TRUE(Load(*w, svg, svg));
-    w->CapturePage(bitmap);
-    EXPECT_TRUE(untouched()) << "no body";
+    EXPECT_TRUE(capture(standard, "no body")) << "no body";
 
     // A page wider than the engine paints.
     const std::string wide =
@@ -123,8 +256,20 @@ TEST_F(WholePageCapture, FailuresLeaveTheBitmapAsItWas) {
               "<html><body style=\"margin:0\"><div style=\"width:30000px;height:300px;"
               "background:#0a0\"></div></body></html>");
     ASSERT_TRUE(Load(*w, wide, wide));
-    w->CapturePage(bitmap);
-    EXPECT_TRUE(untouched()) << "too wide";
+    EXPECT_TRUE(capture(standard, "30025 pixels wide")) << "too wide";
+
+    // A page that does not finish loading within the limit.
+    Write("held.txt", "x");
+    const std::string held = Write(
+        "held.html",
+        BandPages::Html(1000, "Held", "<img src=\"" + server.LateUrl("held.txt", 60000) + "\">"));
+    w->Edit1->setText(QString::fromStdString(held));
+    w->Edit1KeyEnter();
+    ASSERT_TRUE(Until([&] { return w->windowTitle() == QStringLiteral("Held"); }));
+    WholePageRenderer::Limits shortLoad;
+    shortLoad.LoadMs = 1500;
+    EXPECT_TRUE(capture(shortLoad, "still loading")) << "still loading";
+    w->WB->stop();
 
     // A renderer that died.
     const std::string page = Write("bands.html", BandPages::Html(1000, "Bands"));
@@ -134,8 +279,20 @@ TEST_F(WholePageCapture, FailuresLeaveTheBitmapAsItWas) {
                      [&] { terminated = true; });
     ASSERT_EQ(::kill(static_cast<pid_t>(w->WB->Page().renderProcessPid()), SIGKILL), 0);
     ASSERT_TRUE(Until([&] { return terminated; }));
-    w->CapturePage(bitmap);
-    EXPECT_TRUE(untouched()) << "dead renderer";
+    EXPECT_TRUE(capture(standard, "renderer")) << "dead renderer";
+
+    // A page whose scripts never return: it answers nothing.
+    const std::string hung =
+        Write("hung.html", BandPages::Html(1000, "Hung",
+                                           "<script>setTimeout(function () { for (;;) {} }, "
+                                           "300);</script>"));
+    ASSERT_TRUE(Load(*w, hung, hung));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 600) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    WholePageRenderer::Limits shortAnswer;
+    shortAnswer.ScriptMs = 2000;
+    EXPECT_TRUE(capture(shortAnswer, "did not answer within 2 seconds")) << "hung page";
 }
 
 }  // namespace

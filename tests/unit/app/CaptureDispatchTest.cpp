@@ -37,7 +37,8 @@ struct Recorder : CaptureHost, CaptureSources, CaptureDestinations {
     QString jpegQuality = QStringLiteral("90");
     QString webpQuality = QStringLiteral("80");
     bool dragCancelled = false;
-    std::string throwOn;  // the log entry whose call throws
+    bool webPageEmpty = false;  // the web page grab leaves the bitmap empty, without an error
+    std::string throwOn;        // the log entry whose call throws
 
     void Note(const std::string& entry) {
         log.push_back(entry);
@@ -88,7 +89,7 @@ struct Recorder : CaptureHost, CaptureSources, CaptureDestinations {
     }
     void GrabWebPage(TBitmap& b) override {
         Note("grab:web");
-        b.SetSize(2, 2);
+        if (!webPageEmpty) b.SetSize(2, 2);
     }
     std::unique_ptr<TBitmap> DragSelect(TRect& r) override {
         Note("drag");
@@ -315,7 +316,8 @@ TEST(CaptureDispatch, GrabFailureGoesToTheGeneralErrorDisplay) {
                                                   {cmRegion, "region"},
                                                   {cmDrag, "drag"},
                                                   {cmColorPicker, "color"},
-                                                  {cmActiveWindow, "cursor:on"}}) {
+                                                  {cmActiveWindow, "cursor:on"},
+                                                  {cmWebPage, "grab:web"}}) {
         Recorder r;
         r.mode = mode;
         r.throwOn = entry;
@@ -327,6 +329,26 @@ TEST(CaptureDispatch, GrabFailureGoesToTheGeneralErrorDisplay) {
         r.throwOn.clear();
         dispatch.Start();
         EXPECT_FALSE(r.log.empty()) << "a later request still runs";
+    }
+}
+
+// A web page that gave no picture is a failure that says so: no target, whatever it is, is
+// handed an empty image, and no after-sound plays.
+TEST(CaptureDispatch, AnEmptyWebPageReachesNoTarget) {
+    for (int target :
+         {stPNG, stJPG, stGIF, stBMP, stWebP, stTXT, stClipboard, stUpload, stPrinter}) {
+        Recorder r;
+        r.mode = cmWebPage;
+        r.target = target;
+        r.sound = scAfter;
+        r.webPageEmpty = true;
+        TCaptureDispatch dispatch(r, r, r);
+        dispatch.Start();
+        EXPECT_EQ(r.log, (Log{"cursor:on", "grab:web",
+                              "error:The web page could not be captured.\r\rThe browser gave no "
+                              "picture of the page."}))
+            << target;
+        EXPECT_EQ(dispatch.FStatus, csIdle) << target;
     }
 }
 

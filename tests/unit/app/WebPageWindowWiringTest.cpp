@@ -1,6 +1,8 @@
 // Dravemo - a desktop screen-capture tool.
 // SPDX-License-Identifier: MIT
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 
 #include "tests/unit/app/MainWindowFixture.h"
@@ -69,15 +71,45 @@ TEST_F(WebPageWindowWiring, CaptureSavesTheWholePageAndAFailedOneSavesNothing) {
     EXPECT_EQ(saved.size(), QSize(3, 2));
     EXPECT_EQ(saved.pixel(2, 1) & 0xffffff, 0x123456u);
 
-    // A page that cannot be drawn leaves the bitmap empty: the capture fails, visibly.
+    // A page that cannot be captured: the box says so and why, as an error; nothing is saved
+    // or copied.
     webWindows[0]->PageColour = 0;
-    boxes.Boxes.clear();
-    w->Start();
-    ASSERT_EQ(boxes.Boxes.size(), 1u);
-    EXPECT_TRUE(boxes.Boxes[0].Text.startsWith(QStringLiteral("Capture failed.")))
-        << boxes.Boxes[0].Text.toStdString();
-    EXPECT_EQ(QDir(desktop.Folder).entryList(QDir::Files).size(), 1);
-    EXPECT_EQ(w->FStatus(), 0) << "ready for the next request";
+    for (int target : {stPNG, stClipboard}) {
+        SCOPED_TRACE(target);
+        Choose(w->ChkSaveTo, target);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        boxes.Boxes.clear();
+        w->Start();
+        ASSERT_EQ(boxes.Boxes.size(), 1u);
+        EXPECT_EQ(boxes.Boxes[0].Text,
+                  QStringLiteral("The web page could not be captured.\r\rThe page is too wide."));
+        EXPECT_TRUE(boxes.Boxes[0].Flags & mb::ICONERROR);
+        EXPECT_EQ(QDir(desktop.Folder).entryList(QDir::Files).size(), 1);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
+        EXPECT_EQ(w->FStatus(), 0) << "ready for the next request";
+    }
+}
+
+TEST_F(WebPageWindowWiring, ChoosingTheModeAgainKeepsTheWindowAndTheMode) {
+    auto w = Create();
+    Choose(w->ChkArea, cmWebPage);
+    ASSERT_EQ(webWindows.size(), 1u);
+    Store(QStringLiteral("area"), RegValue::Dword(cmRegion));
+    Choose(w->ChkArea, cmWebPage);
+    Settle();
+    ASSERT_EQ(webWindows.size(), 1u) << "no second window";
+    ASSERT_FALSE(webWindows[0].isNull()) << "the window and its page stay";
+    EXPECT_TRUE(webWindows[0]->isVisible());
+    EXPECT_EQ(w->FrmIExplorer(), webWindows[0].data());
+    EXPECT_EQ(w->ChkArea->currentIndex(), cmWebPage);
+    EXPECT_EQ(Stored("area"), RegValue::Dword(cmRegion)) << "nothing written";
+
+    // The user closing it afterwards still goes back to full screen.
+    webWindows[0]->close();
+    Settle();
+    EXPECT_EQ(w->ChkArea->currentIndex(), cmFullScreen);
+    EXPECT_EQ(Stored("area"), RegValue::Dword(cmFullScreen));
 }
 
 }  // namespace
