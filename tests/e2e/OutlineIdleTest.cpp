@@ -68,6 +68,9 @@ TEST(OutlineIdle, WhileNothingMovesTheServerIsAskedNothing) {
     const std::filesystem::path trace = session.Home() / "trace.txt";
     ChildProcess::Env env = session.Env();
     env["DISPLAY"] = traced;
+    // The tracing proxy cannot pass file descriptors: the toolkit must not ask for shared-memory
+    // segments through it, or its connection breaks.
+    env["QT_XCB_NO_MITSHM"] = "1";
     ChildProcess dravemo({"xtrace", "-n", "-d", session.display.Name(), "-D", traced, "-o",
                           trace.string(), "--", DRAVEMO_BINARY},
                          env);
