@@ -30,9 +30,9 @@ bool IsCaptureSwitch(const QString& argument) {
 // How long a request waits for a running instance that does not listen yet (it is starting
 // up), and how often it tries.
 constexpr int kReachWaitMs = 5000;
+constexpr int kReachStepMs = 100;
 // How long the program may take to unwind once the end of the session was handled.
 constexpr std::chrono::seconds kEndSessionExitDeadline{10};
-constexpr int kReachStepMs = 100;
 
 // Sends the message to the instance that holds the lock. While nothing listens, the request is
 // tried again for up to kReachWaitMs; when the lock comes free meanwhile (that instance ended)

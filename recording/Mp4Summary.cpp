@@ -48,25 +48,43 @@ private:
     bool FFailed = false;
 };
 
+// A box's header: its type, how many bytes the header takes and the whole box's size.
+struct BoxHeader {
+    QByteArray Type;
+    qint64 HeaderSize = 8;
+    qint64 Size = 0;
+};
+
+// Reads the header in `bytes` (8 available, 16 when `large` is readable) of a box with
+// `remaining` bytes to the end of its container: a 32-bit big-endian size (1: a 64-bit size
+// follows the type; 0: to the end) and a four-letter type. Nothing when it does not fit.
+std::optional<BoxHeader> ReadBoxHeader(const uchar* bytes, bool large, qint64 remaining) {
+    BoxHeader header{QByteArray(reinterpret_cast<const char*>(bytes + 4), 4)};
+    uint64_t size = qFromBigEndian<quint32>(bytes);
+    if (size == 1) {
+        if (!large) return std::nullopt;
+        size = qFromBigEndian<quint64>(bytes + 8);
+        header.HeaderSize = 16;
+    } else if (size == 0) {
+        size = static_cast<uint64_t>(remaining);
+    }
+    if (size < static_cast<uint64_t>(header.HeaderSize) || size > static_cast<uint64_t>(remaining))
+        return std::nullopt;
+    header.Size = static_cast<qint64>(size);
+    return header;
+}
+
 // The boxes directly inside `content`; stops at the first one that does not fit.
 std::vector<Box> Children(QByteArrayView content) {
     std::vector<Box> boxes;
     qsizetype at = 0;
     while (at + 8 <= content.size()) {
-        uint64_t size = qFromBigEndian<quint32>(content.data() + at);
-        qsizetype header = 8;
-        if (size == 1) {
-            if (at + 16 > content.size()) break;
-            size = qFromBigEndian<quint64>(content.data() + at + 8);
-            header = 16;
-        } else if (size == 0) {
-            size = static_cast<uint64_t>(content.size() - at);
-        }
-        if (size < static_cast<uint64_t>(header) || size > static_cast<uint64_t>(content.size() - at))
-            break;
-        boxes.push_back({content.sliced(at + 4, 4).toByteArray(),
-                         content.sliced(at + header, static_cast<qsizetype>(size) - header)});
-        at += static_cast<qsizetype>(size);
+        const auto header = ReadBoxHeader(reinterpret_cast<const uchar*>(content.data() + at),
+                                          at + 16 <= content.size(), content.size() - at);
+        if (!header) break;
+        boxes.push_back({header->Type, content.sliced(at + header->HeaderSize,
+                                                      header->Size - header->HeaderSize)});
+        at += header->Size;
     }
     return boxes;
 }
@@ -199,22 +217,13 @@ struct TopBox {
 };
 
 std::optional<TopBox> ReadTopBox(QFile& file, qint64 at, qint64 fileSize) {
-    uchar header[16];
-    if (at + 8 > fileSize || !file.seek(at) || file.read(reinterpret_cast<char*>(header), 8) != 8)
-        return std::nullopt;
-    uint64_t size = qFromBigEndian<quint32>(header);
-    qint64 headerSize = 8;
-    if (size == 1) {
-        if (file.read(reinterpret_cast<char*>(header + 8), 8) != 8) return std::nullopt;
-        size = qFromBigEndian<quint64>(header + 8);
-        headerSize = 16;
-    } else if (size == 0) {
-        size = static_cast<uint64_t>(fileSize - at);
-    }
-    if (size < static_cast<uint64_t>(headerSize) || size > static_cast<uint64_t>(fileSize - at))
-        return std::nullopt;
-    return TopBox{QByteArray(reinterpret_cast<const char*>(header + 4), 4), at + headerSize,
-                  at + static_cast<qint64>(size)};
+    uchar bytes[16];
+    if (at + 8 > fileSize || !file.seek(at)) return std::nullopt;
+    const qint64 read = file.read(reinterpret_cast<char*>(bytes), std::min<qint64>(16, fileSize - at));
+    if (read < 8) return std::nullopt;
+    const auto header = ReadBoxHeader(bytes, read == 16, fileSize - at);
+    if (!header) return std::nullopt;
+    return TopBox{header->Type, at + header->HeaderSize, at + header->Size};
 }
 
 QByteArray ReadContent(QFile& file, const TopBox& box) {
