@@ -41,6 +41,8 @@ ChildProcess::Env DravemoSession::Env() const {
         {"LANG", "en_US.UTF-8"},
         {"-LC_ALL", ""},
         {"-LC_MESSAGES", ""},
+        // The program finds out itself what kind of session it runs in.
+        {"-DRAVEMO_SESSION", ""},
         // No real service: the announcement check is off, uploads go to a closed port.
         {"DRAVEMO_ANNOUNCE_URL", ""},
         {"DRAVEMO_UPLOAD_HOST", "http://127.0.0.1:9"}};
