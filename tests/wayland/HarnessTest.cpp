@@ -1,8 +1,9 @@
 // Dravemo - a desktop screen-capture tool.
 // SPDX-License-Identifier: MIT
-// The test desktops themselves: the picture client is all the screen shows, and the program's
-// windows reach the screen through Xwayland.
+// The test desktops themselves: the picture client is all the screen shows, the program's
+// windows reach the screen through Xwayland, and KWin takes input from the tests.
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 #include "tests/e2e/ScreenChecks.h"
 #include "tests/wayland/DesktopFixture.h"
@@ -40,6 +41,21 @@ TYPED_TEST(WaylandHarness, DravemoWindowAppearsThroughXwayland) {
     ASSERT_TRUE(session.WaitForInstance());
     session.Send(0x0400, 2);
     EXPECT_EQ(dravemo->Wait(std::chrono::seconds(20)), 0);
+}
+
+// KWin's fake input, which stands for a person at the keyboard on KWin: its pointer moves and key
+// presses reach the window in front.
+class KWinFakeInput : public OnWaylandDesktop<KWin> {};
+
+TEST_F(KWinFakeInput, PointerMovesAndKeyPressesReachTheWindowInFront) {
+    desktop->MovePointer(300, 200);
+    EXPECT_TRUE(WaitUntil([&] {
+        return picture->Output().find("pointer 300 200\n") != std::string::npos;
+    })) << picture->Output();
+    desktop->PressKeys({KEY_LEFTCTRL, KEY_A});
+    EXPECT_TRUE(WaitUntil([&] {
+        return picture->Output().find("key 29\nkey 30\n") != std::string::npos;
+    })) << picture->Output();
 }
 
 }  // namespace

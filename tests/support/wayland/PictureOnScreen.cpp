@@ -36,6 +36,9 @@ PictureOnScreen::PictureOnScreen(const WaylandDesktop& desktop, bool solid) {
     desktop.MovePointer(FWidth - 1, FHeight - 1);
 }
 
-std::string PictureOnScreen::Output() const { return FClient->Output(); }
+std::string PictureOnScreen::Output() {
+    FClient->Running();
+    return FClient->Output();
+}
 
 }  // namespace dravemo::test

@@ -19,8 +19,9 @@ public:
     // The size the compositor gave the window.
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
-    // What the client has printed so far ("shown WxH", "colour N RRGGBB" lines).
-    std::string Output() const;
+    // What the client has printed so far: "shown WxH", "colour N RRGGBB", "pointer X Y" and
+    // "key CODE" lines.
+    std::string Output();
 
 private:
     std::unique_ptr<ChildProcess> FClient;

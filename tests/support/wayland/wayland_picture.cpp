@@ -5,8 +5,9 @@
 //   wayland_picture            the pattern of TestPicture.h
 //   wayland_picture --solid    a solid colour that changes once a second
 // Prints "shown WIDTHxHEIGHT" once the compositor has shown the first frame and, with --solid,
-// "colour INDEX RRGGBB" each time a colour has been shown. Hides the pointer over its window.
-// Ends when the compositor closes the window or the connection.
+// "colour INDEX RRGGBB" each time a colour has been shown. Hides the pointer over its window,
+// and reports the input it gets: "pointer X Y" where the pointer enters or moves, "key CODE"
+// (evdev) for each key pressed. Ends when the compositor closes the window or the connection.
 #include <poll.h>
 #include <sys/mman.h>
 
@@ -234,16 +235,41 @@ private:
         } else if (!(capabilities & WL_SEAT_CAPABILITY_POINTER)) {
             self->FPointer.reset();
         }
+        if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !self->FKeyboard) {
+            self->FKeyboard.reset(wl_seat_get_keyboard(seat));
+            wl_keyboard_add_listener(self->FKeyboard.get(), &kKeyboardListener, self);
+        } else if (!(capabilities & WL_SEAT_CAPABILITY_KEYBOARD)) {
+            self->FKeyboard.reset();
+        }
+    }
+    static void Report(const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    }
+    static void ReportPointer(wl_fixed_t x, wl_fixed_t y) {
+        Report("pointer " + std::to_string(wl_fixed_to_int(x)) + " " +
+               std::to_string(wl_fixed_to_int(y)));
     }
     // No pointer image over the picture.
-    static void PointerEnter(void*, wl_pointer* pointer, uint32_t serial, wl_surface*, wl_fixed_t,
-                             wl_fixed_t) {
+    static void PointerEnter(void*, wl_pointer* pointer, uint32_t serial, wl_surface*, wl_fixed_t x,
+                             wl_fixed_t y) {
         wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+        ReportPointer(x, y);
     }
     static void PointerLeave(void*, wl_pointer*, uint32_t, wl_surface*) {}
-    static void PointerMotion(void*, wl_pointer*, uint32_t, wl_fixed_t, wl_fixed_t) {}
+    static void PointerMotion(void*, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
+        ReportPointer(x, y);
+    }
     static void PointerButton(void*, wl_pointer*, uint32_t, uint32_t, uint32_t, uint32_t) {}
     static void PointerAxis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
+    // The key map is not needed: keys are reported by their codes.
+    static void KeyMap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) { UniqueFd closed(fd); }
+    static void KeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
+    static void KeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
+    static void Key(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
+        if (state == WL_KEYBOARD_KEY_STATE_PRESSED) Report("key " + std::to_string(key));
+    }
+    static void Modifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
 
     // Listeners with the events of the versions bound; newer events stay empty.
     static constexpr wl_registry_listener kRegistryListener{Global, GlobalRemove};
@@ -267,6 +293,15 @@ private:
         listener.capabilities = SeatCapabilities;
         return listener;
     }();
+    static constexpr wl_keyboard_listener kKeyboardListener = [] {
+        wl_keyboard_listener listener{};
+        listener.keymap = KeyMap;
+        listener.enter = KeyboardEnter;
+        listener.leave = KeyboardLeave;
+        listener.key = Key;
+        listener.modifiers = Modifiers;
+        return listener;
+    }();
     static constexpr wl_pointer_listener kPointerListener = [] {
         wl_pointer_listener listener{};
         listener.enter = PointerEnter;
@@ -287,6 +322,7 @@ private:
     WaylandObject<wl_output, wl_output_destroy> FOutput;
     WaylandObject<wl_seat, wl_seat_destroy> FSeat;
     WaylandObject<wl_pointer, wl_pointer_destroy> FPointer;
+    WaylandObject<wl_keyboard, wl_keyboard_destroy> FKeyboard;
     WaylandObject<wl_surface, wl_surface_destroy> FSurface;
     WaylandObject<xdg_surface, xdg_surface_destroy> FXdgSurface;
     WaylandObject<xdg_toplevel, xdg_toplevel_destroy> FToplevel;
