@@ -84,6 +84,8 @@ void TFrmDrag::Capture(std::unique_ptr<TBitmap>& bitmap, TRect& rect) {
     const TPoint corner{FDesktop.Left, FDesktop.Top};
     setGeometry(
         GridAtPhysical(ApplicationScreens(), corner, LocalGrid()).CoverLogical(ToQRect(FDesktop)));
+    // Above the desktop's own panels, where they would stay above the overlay otherwise.
+    if (FActivation) FActivation->CoverAllMonitors(static_cast<uintptr_t>(winId()));
 }
 
 void TFrmDrag::done(int result) {
@@ -107,6 +109,12 @@ void TFrmDrag::Finish(int result) {
 
 void TFrmDrag::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Once the window manager has the window: which monitors its full-screen state spans.
+    if (FActivation) {
+        QTimer::singleShot(50, this, [this] {
+            FActivation->CoverAllMonitors(static_cast<uintptr_t>(winId()));
+        });
+    }
     StayOnTop();
     RequestActivation();
 }
