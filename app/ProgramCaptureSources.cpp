@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/ProgramCaptureSources.h"
 
+#include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "capture/TFrmDrag.h"
 #include "capture/WebPageCaptureError.h"
@@ -26,11 +28,30 @@ void ProgramCaptureSources::GrabFullScreen(TBitmap& bitmap, TRect& rect) {
 }
 
 void ProgramCaptureSources::GrabForegroundWindow(TBitmap& bitmap, TRect& rect) {
-    FCapture.Capture(bitmap, FCapture.ForegroundWindow(), rect);
+    GrabWindow(bitmap, FCapture.ForegroundWindow(), rect);
 }
 
 void ProgramCaptureSources::GrabWindowUnderCursor(TBitmap& bitmap, TRect& rect) {
-    FCapture.Capture(bitmap, FCapture.WindowFromPoint(FCapture.CursorPos()), rect);
+    GrabWindow(bitmap, FCapture.WindowFromPoint(FCapture.CursorPos()), rect);
+}
+
+void ProgramCaptureSources::GrabWindow(TBitmap& bitmap, TWindowId window, TRect& rect) {
+    if (window != TWindowId::None || !FScreen.PicksWindowsItself()) {
+        FCapture.Capture(bitmap, window, rect);
+        return;
+    }
+    // A window the program cannot see: the desktop's own picker lets the user choose it. A
+    // cancelled pick leaves the bitmap empty.
+    std::vector<uint8_t> pixels;
+    int32_t width = 0, height = 0;
+    if (!FScreen.PickArea(pixels, width, height) || width <= 0 || height <= 0) return;
+    bitmap.SetPixelFormat(TPixelFormat::pf32bit);
+    bitmap.SetSize(width, height);
+    for (int32_t y = 0; y < height; ++y) {
+        std::memcpy(bitmap.ScanLine(y), pixels.data() + size_t(y) * width * 4, size_t(width) * 4);
+    }
+    const TRect monitor = FCapture.CursorMonitor();
+    rect = TRect{monitor.Left, monitor.Top, monitor.Left + width, monitor.Top + height};
 }
 
 void ProgramCaptureSources::GrabWebPage(TBitmap& bitmap) {

@@ -38,6 +38,9 @@ public:
     void SetColorPicker(std::function<void()> capture) { FCaptureColor = std::move(capture); }
 
 private:
+    // Grabs the window, or lets the desktop's picker choose one the program cannot see.
+    void GrabWindow(TBitmap& bitmap, TWindowId window, TRect& rect);
+
     TCapture& FCapture;
     std::function<TRect()> FRegionRect;
     ScreenSource& FScreen;

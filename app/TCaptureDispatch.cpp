@@ -6,6 +6,7 @@
 
 #include "capture/WebPageCaptureError.h"
 #include "platform/MessageBoxes.h"
+#include "platform/ScreenSource.h"
 #include "services/Translation.h"
 
 namespace dravemo {
@@ -23,6 +24,23 @@ QString ErrorText(const std::exception_ptr& error) {
 }
 
 }  // namespace
+
+QString ScreenAccessText(ScreenAccessError::Reason reason) {
+    switch (reason) {
+        case ScreenAccessError::Reason::Refused:
+        case ScreenAccessError::Reason::NoAnswer:
+            return TranslateText(QStringLiteral(
+                "The desktop did not allow Dravemo to take a screenshot, so nothing was "
+                "captured. Allow screenshots for Dravemo in the desktop's privacy settings (see "
+                "\"Wayland sessions\" in the README), then capture again."));
+        case ScreenAccessError::Reason::Unavailable:
+            break;
+    }
+    return TranslateText(QStringLiteral(
+        "This Wayland session has no screenshot service (the desktop portal's Screenshot "
+        "interface), so Dravemo cannot capture the screen. Install the xdg-desktop-portal "
+        "backend of your desktop, then start Dravemo again."));
+}
 
 int QualityFromText(const QString& text) {
     bool ok = false;
@@ -82,6 +100,12 @@ void TCaptureDispatch::CaptureStart() {
         } else {
             Capture(bitmap, rect, mode);
         }
+    } catch (const ScreenAccessError& e) {
+        // The desktop gave no pixels: say why and where to allow it; nothing is written.
+        FStatus = csIdle;
+        FHost.ShowMessage(ScreenAccessText(e.Why()),
+                          mb::ICONERROR | mb::SETFOREGROUND | mb::TOPMOST);
+        return;
     } catch (...) {
         // Not the output's failure: the general error display reports it, and later
         // requests must not stay locked out.
@@ -119,9 +143,12 @@ void TCaptureDispatch::Capture(std::unique_ptr<TBitmap>& bitmap, TRect& rect, in
             break;
         case cmActiveWindow:
             FSources.GrabForegroundWindow(*bitmap, rect);
+            // The desktop's window picker was cancelled: nothing to output.
+            if (bitmap->Empty()) bitmap.reset();
             break;
         case cmWindowControl:
             FSources.GrabWindowUnderCursor(*bitmap, rect);
+            if (bitmap->Empty()) bitmap.reset();
             break;
         case cmWebPage:
             FSources.GrabWebPage(*bitmap);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/CaptureInterfaces.h"
+#include "platform/ScreenSource.h"
 
 namespace dravemo {
 
@@ -36,6 +37,9 @@ private:
     CaptureSources& FSources;
     CaptureDestinations& FDestinations;
 };
+
+// What the user is told when the desktop gives no pixels.
+QString ScreenAccessText(ScreenAccessError::Reason reason);
 
 // The quality number shown in a quality list, 90 when the text is not a number.
 int QualityFromText(const QString& text);

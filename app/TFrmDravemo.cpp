@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <stdexcept>
 
 #include "app/CommandChannel.h"
@@ -16,6 +17,7 @@
 #include "app/ProgramCaptureDestinations.h"
 #include "app/ProgramCaptureSources.h"
 #include "app/ProgramSettings.h"
+#include "app/TCaptureDispatch.h"
 #include "capture/PrintScreenSnipping.h"
 #include "capture/TFrmArea.h"
 #include "capture/TFrmHotKey.h"
@@ -105,6 +107,15 @@ void TFrmDravemo::FormCreate(const QString& firstArgument) {
         [this](std::unique_ptr<TBitmap> bitmap) { BitmapToTXTFile(std::move(bitmap)); });
     FDispatch = std::make_unique<TCaptureDispatch>(*this, *FSources, *FDestinations);
     FCanClose = false;
+    // A desktop that gives no pixels at all is named once the window is up, not first at a
+    // capture.
+    QTimer::singleShot(0, this, [this] {
+        try {
+            FPorts.Screen.CheckAccess();
+        } catch (const ScreenAccessError& e) {
+            ShowMessage(ScreenAccessText(e.Why()), mb::ICONERROR | mb::SETFOREGROUND | mb::TOPMOST);
+        }
+    });
 
     if (firstArgument == QStringLiteral("/start")) HideMainWindow();
     SetPrintScreenSnipping(FPorts.Reg, 0);

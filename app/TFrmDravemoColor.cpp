@@ -3,6 +3,7 @@
 // The main window's colour picker: the live sample, the picked colours and their menu.
 #include <QFont>
 #include <exception>
+#include <optional>
 
 #include "app/ColorListDelegate.h"
 #include "app/ColorText.h"
@@ -60,6 +61,15 @@ void TFrmDravemo::TmrColorTimer() {
 }
 
 void TFrmDravemo::CaptureColor() {
+    // Where single pixels cannot be read live, the desktop's own picker gives the colour, and
+    // the swatch shows it until the next one.
+    if (FPorts.Screen.PicksColorsItself()) {
+        const std::optional<ScreenColor> picked = FPorts.Screen.PickColor();
+        if (!picked) return;
+        const uint32_t colour = picked->Red | (picked->Green << 8) | (uint32_t{picked->Blue} << 16);
+        LblColor->setText(ColorText(colour));
+        ShpColor->SetBrushColor(QColor(picked->Red, picked->Green, picked->Blue));
+    }
     const QString text = LblColor->text();
     LstColor->insertItem(0, text);
     TextToClipboard(text, FPorts.Boxes, MessageTitle());

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     using namespace dravemo;
     // Only the first argument counts, compared exactly.
     const QString firstArgument = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    PrepareToolkit();
     try {
         const ProgramLocations where = DescribeLocations();
         if (const auto code = AnswerInformationSwitch(

@@ -32,6 +32,12 @@ struct InstancePorts {
 // Throws RuntimeFolderError when the per-user runtime folder cannot be used.
 InstancePorts CreateInstancePorts();
 
+// Chooses the toolkit's window system for this session before the application object exists:
+// in a Wayland session the program's windows still go through the session's X server, since
+// the region frame, the overlays and the floating windows need absolute places on the screen.
+// A platform the user chose (QT_QPA_PLATFORM) is kept.
+void PrepareToolkit();
+
 // Whether windows can be shown at all (a display answers). The application object cannot be
 // made without one, so this is asked before making it.
 bool CanShowWindows();

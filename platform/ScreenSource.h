@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace dravemo {
@@ -74,6 +77,19 @@ public:
     virtual bool Changed() = 0;
 };
 
+// The desktop gave no pixels: it refused (the user said no), did not answer in time, or has no
+// way to give them to this program at all.
+class ScreenAccessError : public std::runtime_error {
+public:
+    enum class Reason { Refused, NoAnswer, Unavailable };
+    ScreenAccessError(Reason reason, const std::string& detail)
+        : std::runtime_error(detail), FReason(reason) {}
+    Reason Why() const { return FReason; }
+
+private:
+    Reason FReason;
+};
+
 // Read access to what the screen shows: pixels, cursor, monitors and windows. All coordinates
 // are physical pixels of the whole screen. Failures of the display connection throw
 // std::runtime_error.
@@ -82,8 +98,41 @@ public:
     virtual ~ScreenSource() = default;
 
     // Copies the screen rectangle at `origin` of the target's size into `target`; pixels of
-    // the rectangle that lie outside the screen are left as they were.
+    // the rectangle that lie outside the screen are left as they were. Throws
+    // ScreenAccessError when the desktop gives no pixels.
     virtual void CopyArea(ScreenPoint origin, const PixelBuffer& target) = 0;
+    // Receives the size of a picture about to be copied and gives the block to copy it into.
+    using PictureTarget = std::function<PixelBuffer(int32_t width, int32_t height)>;
+    // Copies the screen rectangle at the screen's full resolution. Where the desktop scales
+    // its outputs (a Wayland output at scale 2 seen through its X server) one coordinate holds
+    // more than one pixel, so the picture's size goes to `target` first. Everywhere else the
+    // picture has the rectangle's size, as CopyArea copies it.
+    virtual void CopyPicture(const ScreenRect& rect, const PictureTarget& target) {
+        CopyArea({rect.X, rect.Y}, target(rect.Width, rect.Height));
+    }
+    // Throws ScreenAccessError when the desktop cannot give pixels at all, so that the user
+    // learns it at start-up rather than at the first capture.
+    virtual void CheckAccess() {}
+    // Lets the user choose a window or an area with the desktop's own picker and returns its
+    // picture (B, G, R, X rows in `pixels`, `width` x `height`); false when the user cancelled.
+    // Throws ScreenAccessError where the desktop has no picker, or refuses.
+    virtual bool PickArea(std::vector<uint8_t>& pixels, int32_t& width, int32_t& height) {
+        (void)pixels, (void)width, (void)height;
+        throw ScreenAccessError(ScreenAccessError::Reason::Unavailable,
+                                "The desktop offers no window picker.");
+    }
+    // Whether the desktop's own picker chooses windows here in place of the program: windows it
+    // cannot tell about (a Wayland desktop that keeps its windows' places to itself).
+    virtual bool PicksWindowsItself() { return false; }
+    // Whether colours come from the desktop's own picker (PickColor) because single pixels
+    // cannot be read live (PixelAt answers nullopt then).
+    virtual bool PicksColorsItself() { return false; }
+    // The colour of the point the user clicks in the desktop's own picker; nullopt when the user
+    // cancelled. Throws ScreenAccessError where there is no such picker, or it refuses.
+    virtual std::optional<ScreenColor> PickColor() {
+        throw ScreenAccessError(ScreenAccessError::Reason::Unavailable,
+                                "The desktop offers no colour picker.");
+    }
     // The current cursor shape and position; empty when no cursor image is available.
     virtual CursorImage Cursor() = 0;
     // The mouse pointer's position.

@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/PlatformFactory.h"
 #include "platform/curl/CurlHttpClient.h"
+#include "platform/linux/SessionKind.h"
+#include "platform/portal/PortalScreenSource.h"
+#include "platform/portal/PortalScreenshot.h"
 #include "platform/posix/FlockInstanceLock.h"
 #include "platform/posix/MessageFraming.h"
 #include "platform/posix/PosixConsoleProcesses.h"
@@ -28,6 +31,12 @@ InstancePorts CreateInstancePorts() {
     const std::string folder = RuntimeFolder();
     return {std::make_unique<FlockInstanceLock>(folder),
             std::make_unique<SocketInstanceLocator>(folder)};
+}
+
+void PrepareToolkit() {
+    if (CurrentSession() == SessionKind::Wayland && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
 }
 
 bool CanShowWindows() {
@@ -59,8 +68,16 @@ DesktopPorts CreateDesktopPorts() {
     ports.Shell = std::make_unique<XdgDesktop>();
     ports.Boxes = std::make_unique<QtMessageBoxes>();
     ports.Sound = std::make_unique<QtSoundPlayer>();
-    ports.Wm = std::make_unique<X11WindowManager>();
-    ports.Screen = std::make_unique<XcbScreenSource>();
+    const SessionKind session = CurrentSession();
+    ports.Wm = std::make_unique<X11WindowManager>(session == SessionKind::Wayland);
+    if (session == SessionKind::Wayland) {
+        // The session's X server sees the program's windows but none of the desktop's pixels.
+        ports.Screen = std::make_unique<PortalScreenSource>(std::make_unique<XcbScreenSource>(),
+                                                            std::make_unique<PortalScreenshot>(),
+                                                            false);
+    } else {
+        ports.Screen = std::make_unique<XcbScreenSource>();
+    }
     ports.Session = std::make_unique<PosixSessionEvents>();
     ports.Server = std::make_unique<SocketMessageServer>(RuntimeFolder());
     ports.Ocr = std::make_unique<TesseractTextRecognizer>(

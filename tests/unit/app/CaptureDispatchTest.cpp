@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ struct Recorder : CaptureHost, CaptureSources, CaptureDestinations {
     QString webpQuality = QStringLiteral("80");
     bool dragCancelled = false;
     bool webPageEmpty = false;  // the web page grab leaves the bitmap empty, without an error
+    bool windowPickCancelled = false;  // the desktop's window picker was cancelled
+    std::optional<ScreenAccessError::Reason> screenRefuses;  // every grab throws this
     std::string throwOn;        // the log entry whose call throws
 
     void Note(const std::string& entry) {
@@ -68,6 +71,7 @@ struct Recorder : CaptureHost, CaptureSources, CaptureDestinations {
     void SetShowCursor(bool show) override { Note(show ? "cursor:on" : "cursor:off"); }
     void GrabFullScreen(TBitmap& b, TRect& r) override {
         Note("grab:full");
+        if (screenRefuses) throw ScreenAccessError(*screenRefuses, "no pixels");
         b.SetSize(4, 3);
         r = RectOfSize(-10, 5, 4, 3);
     }
@@ -81,11 +85,11 @@ struct Recorder : CaptureHost, CaptureSources, CaptureDestinations {
     }
     void GrabForegroundWindow(TBitmap& b, TRect&) override {
         Note("grab:active");
-        b.SetSize(2, 2);
+        if (!windowPickCancelled) b.SetSize(2, 2);
     }
     void GrabWindowUnderCursor(TBitmap& b, TRect&) override {
         Note("grab:control");
-        b.SetSize(2, 2);
+        if (!windowPickCancelled) b.SetSize(2, 2);
     }
     void GrabWebPage(TBitmap& b) override {
         Note("grab:web");
@@ -267,6 +271,53 @@ TEST(CaptureDispatch, CancelledDragEndsSilently) {
     dispatch.Start();
     EXPECT_EQ(r.log, Log{"drag"});
     EXPECT_EQ(dispatch.FStatus, csIdle);
+}
+
+// The desktop's own window picker, cancelled: nothing reaches the target, nothing is reported.
+TEST(CaptureDispatch, CancelledWindowPickEndsSilently) {
+    for (const int mode : {cmActiveWindow, cmWindowControl}) {
+        Recorder r;
+        r.mode = mode;
+        r.windowPickCancelled = true;
+        TCaptureDispatch dispatch(r, r, r);
+        dispatch.Start();
+        EXPECT_EQ(r.log, (Log{"cursor:on", mode == cmActiveWindow ? "grab:active" : "grab:control"}));
+        EXPECT_EQ(dispatch.FStatus, csIdle);
+    }
+}
+
+// A desktop that gives no pixels: the user learns why and where to allow it, no file is named
+// or written, and the next request is served.
+TEST(CaptureDispatch, ScreenRefusalIsExplainedAndWritesNothing) {
+    using Reason = ScreenAccessError::Reason;
+    const std::pair<Reason, const char*> cases[] = {
+        {Reason::Refused, "did not allow Dravemo to take a screenshot"},
+        {Reason::NoAnswer, "did not allow Dravemo to take a screenshot"},
+        {Reason::Unavailable, "has no screenshot service"}};
+    for (const auto& [reason, words] : cases) {
+        Recorder r;
+        r.screenRefuses = reason;
+        TCaptureDispatch dispatch(r, r, r);
+        dispatch.Start();
+        ASSERT_EQ(r.log.size(), 3u);
+        EXPECT_EQ(r.log[1], "grab:full");
+        EXPECT_NE(r.log[2].find(words), std::string::npos) << r.log[2];
+        EXPECT_EQ(r.log[2].rfind("message:", 0), 0u) << r.log[2];
+        EXPECT_EQ(dispatch.FStatus, csIdle);
+    }
+}
+
+// Both texts exist in every language of the interface.
+TEST(CaptureDispatch, ScreenRefusalTextsAreTranslated) {
+    using Reason = ScreenAccessError::Reason;
+    for (const QString language : {"ko", "ja", "zh", "ru", "it", "fr"}) {
+        SetCurrentLanguage(language);
+        for (const Reason reason : {Reason::Refused, Reason::Unavailable}) {
+            EXPECT_FALSE(ScreenAccessText(reason).contains(QStringLiteral(" the desktop")))
+                << language.toStdString();
+        }
+    }
+    SetCurrentLanguage(QStringLiteral("en"));
 }
 
 TEST(CaptureDispatch, JpegQualityTextThatIsNoNumberWritesAt90) {
