@@ -32,7 +32,7 @@ PictureOnScreen::PictureOnScreen(const WaylandDesktop& desktop, bool solid) {
         std::sscanf(FClient->Output().c_str() + shown, "shown %dx%d", &FWidth, &FHeight) != 2) {
         throw std::runtime_error("the picture client showed nothing: " + FClient->Output());
     }
-    // Pointer images are no part of the picture; the client hides the pointer over itself.
+    // The pointer does not belong in the picture; the client hides it over itself.
     desktop.MovePointer(FWidth - 1, FHeight - 1);
 }
 

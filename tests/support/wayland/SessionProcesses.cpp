@@ -69,6 +69,14 @@ std::string SessionProcesses::LogTail(const std::string& name, int lines) const 
     return text;
 }
 
+std::string SessionProcesses::LogTails(int lines) const {
+    std::string text;
+    for (const auto& [name, process] : FPrograms) {
+        text += name + ".log:\n" + LogTail(name, lines);
+    }
+    return text;
+}
+
 void SessionProcesses::StopAll() {
     // The compositor ends its own Xwayland; the portals and the bus go after their clients.
     while (!FPrograms.empty()) {

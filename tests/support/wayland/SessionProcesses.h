@@ -35,6 +35,8 @@ public:
     bool Ended(const std::string& name);
     // The last lines of a program's log.
     std::string LogTail(const std::string& name, int lines = 25) const;
+    // The last lines of every program's log, each under its name.
+    std::string LogTails(int lines) const;
     // Stops every program of the session.
     void StopAll();
 

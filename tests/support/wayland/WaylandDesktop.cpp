@@ -202,17 +202,14 @@ void WaylandDesktop::StartSessionBus() {
                        {"dbus-daemon", "--session", "--nofork", "--nopidfile",
                         "--address=unix:path=" + socket.string()},
                        SessionEnv());
-    FStarted.push_back("dbus-daemon");
     WaitForFile(socket, "dbus-daemon");
     FEnv["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + socket.string();
 }
 
 void WaylandDesktop::StartPipeWire() {
     FProcesses->Launch("pipewire", {"pipewire"}, SessionEnv());
-    FStarted.push_back("pipewire");
     WaitForFile(FRuntime / "pipewire-0", "pipewire");
     FProcesses->Launch("wireplumber", {"wireplumber"}, SessionEnv());
-    FStarted.push_back("wireplumber");
 }
 
 void WaylandDesktop::StartGnomeShell() {
@@ -228,7 +225,6 @@ void WaylandDesktop::StartGnomeShell() {
                        {"dbus-daemon", "--session", "--nofork", "--nopidfile",
                         "--address=unix:path=" + systemBus.string()},
                        SessionEnv());
-    FStarted.push_back("system-bus");
     WaitForFile(systemBus, "system-bus");
     HandOver(FFolder.Path(), FAccount.RunAs());
     // No notification banners over the picture, no blanking and no lock screen.
@@ -247,7 +243,6 @@ void WaylandDesktop::StartGnomeShell() {
          "--wayland-display", "wayland-gnome", "--mode=dravemo-test"},
         SessionEnv({{"XDG_DATA_DIRS", share.string() + ":/usr/local/share:/usr/share"},
                     {"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + systemBus.string()}}));
-    FStarted.push_back("gnome-shell");
     WaitForFile(FRuntime / "wayland-gnome", "gnome-shell");
     FEnv["WAYLAND_DISPLAY"] = "wayland-gnome";
     // The shell's screenshot service is up once the shell has started.
@@ -288,7 +283,6 @@ void WaylandDesktop::StartKWin() {
                            {kwin.string(), "--virtual", "--width", "1280", "--height", "800",
                             "--xwayland", "--no-lockscreen", "--socket", "wayland-kwin"},
                            SessionEnv(kde));
-    FStarted.push_back("kwin");
     WaitForFile(FRuntime / "wayland-kwin", "kwin");
     FEnv["WAYLAND_DISPLAY"] = "wayland-kwin";
     WaitForXwayland("kwin", compositor.Pid());
@@ -316,7 +310,6 @@ void WaylandDesktop::StartSway() {
                                                   SessionEnv({{"WLR_BACKENDS", "headless"},
                                                               {"WLR_LIBINPUT_NO_DEVICES", "1"},
                                                               {"WLR_RENDERER", "pixman"}}));
-    FStarted.push_back("sway");
     std::string socket, ipc;
     const bool up = WaitUntil(
         [&] {
@@ -356,13 +349,11 @@ void WaylandDesktop::StartPortal(const std::vector<PortalBackend>& backends) {
     }
     for (const PortalBackend& backend : backends) {
         FProcesses->Launch(backend.Name, backend.Command, SessionEnv(backend.Env));
-        FStarted.push_back(backend.Name);
     }
     for (const PortalBackend& backend : backends) WaitForBusName(backend.BusName, backend.Name);
     FProcesses->Launch("xdg-desktop-portal",
                        {FindProgram("xdg-desktop-portal").string(), "--replace"},
                        SessionEnv({{"XDG_DESKTOP_PORTAL_DIR", portals.string()}}));
-    FStarted.push_back("xdg-desktop-portal");
     WaitForBusName("org.freedesktop.portal.Desktop", "xdg-desktop-portal");
     // The portal owns its name before every interface is there.
     std::vector<std::string> interfaces{"org.freedesktop.portal.Screenshot"};
@@ -492,12 +483,6 @@ std::filesystem::path WaylandDesktop::PortalScreenshot() const {
     return path;
 }
 
-std::string WaylandDesktop::Logs() const {
-    std::string text;
-    for (const std::string& name : FStarted) {
-        text += name + ".log:\n" + FProcesses->LogTail(name, 15);
-    }
-    return text;
-}
+std::string WaylandDesktop::Logs() const { return FProcesses->LogTails(15); }
 
 }  // namespace dravemo::test

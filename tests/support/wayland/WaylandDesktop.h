@@ -109,7 +109,6 @@ private:
     std::filesystem::path FRuntime;
     ChildProcess::Env FEnv;
     std::unique_ptr<SessionProcesses> FProcesses;
-    std::vector<std::string> FStarted;
 };
 
 }  // namespace dravemo::test
