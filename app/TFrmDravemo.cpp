@@ -129,6 +129,8 @@ void TFrmDravemo::FormCreate(const QString& firstArgument) {
         *FFrmSize, *FRegionSettings, FPorts.Screen,
         TAreaHooks{[this] { return IsRecording(); }, [this] { RecordStop(); },
                    [this] { ChkArea->setCurrentIndex(cmFullScreen); }});
+    // The frame's inside is captured: no shadow of the frame may fall into it.
+    FPorts.Wm.DrawNoShadow(static_cast<uintptr_t>(FFrmArea->winId()));
 
     ChkAreaChange();
     ChkSaveToChange();

@@ -150,6 +150,15 @@ bool X11WindowManager::ShapeWindow(uintptr_t window, const std::vector<ScreenRec
     return true;
 }
 
+void X11WindowManager::DrawNoShadow(uintptr_t window) {
+    xcb_connection_t* c = Connection();
+    if (!c) return;
+    const uint32_t none[] = {0, 0, 0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window),
+                        Atom(c, "_GTK_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 32, 4, none);
+    xcb_flush(c);
+}
+
 void X11WindowManager::CoverAllMonitors(uintptr_t window) {
     if (!FFullScreenCovers) return;
     xcb_connection_t* c = Connection();

@@ -21,6 +21,9 @@ public:
     void KeepOffTaskbar(uintptr_t window) override;
     bool ShapeWindow(uintptr_t window, const std::vector<ScreenRect>& rects) override;
     void CoverAllMonitors(uintptr_t window) override;
+    // Says the window draws its own frame, with no room for a shadow (_GTK_FRAME_EXTENTS of 0):
+    // compositing window managers then draw none.
+    void DrawNoShadow(uintptr_t window) override;
 
 private:
     bool FFullScreenCovers;
