@@ -76,13 +76,19 @@ void TFrmFloating::SetPicture(const TBitmap& bitmap) {
     update();
 }
 
-void TFrmFloating::SetScreenBounds(const TRect& rect) { setGeometry(NearestLogicalGeometry(rect)); }
+void TFrmFloating::SetScreenBounds(const TRect& rect) {
+    // A picture finer than the rectangle it shows is shown at the rectangle's size.
+    FPictureScale = rect.Width() > 0 && FPicture.Width() > rect.Width()
+                        ? double(FPicture.Width()) / rect.Width()
+                        : 1.0;
+    setGeometry(NearestLogicalGeometry(rect));
+}
 
 void TFrmFloating::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().button());
     // One image pixel on one screen pixel, whatever the window's scale.
-    FImage.setDevicePixelRatio(devicePixelRatioF());
+    FImage.setDevicePixelRatio(devicePixelRatioF() * FPictureScale);
     painter.drawImage(QPointF(0, 0), FImage);
 }
 

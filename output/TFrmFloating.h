@@ -79,6 +79,9 @@ private:
     TFloatingHooks FHooks;
     TBitmap FPicture;
     QImage FImage;
+    // Picture pixels per screen pixel: more than 1 where the picture was taken at a finer
+    // resolution than the screen's coordinates (a scaled Wayland output).
+    double FPictureScale = 1.0;
     // The grab point while the window is moved by hand (when the window manager cannot move it).
     std::optional<QPoint> FDragOffset;
 };

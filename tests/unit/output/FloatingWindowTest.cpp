@@ -173,5 +173,32 @@ TEST(FloatingWindow, ShowsThePicturePixelForPixelOverTheRectangle) {
     }
 }
 
+// A picture taken at twice the screen's coordinates (a Wayland output at scale 2 seen through
+// its X server) covers the captured rectangle, not twice its size.
+TEST(FloatingWindow, AFinerPictureIsShownOverItsRectangle) {
+    test::TestApplication();
+    TFrmFloating form{TFloatingHooks{}};
+    TBitmap picture(200, 100);
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) picture.SetPixelRGB(x, y, x < 100 ? 0x0000FF : 0x00FF00);
+    }
+    form.SetPicture(picture);
+    form.SetScreenBounds({10, 10, 110, 60});
+    form.show();
+    const double ratio = form.devicePixelRatioF();
+    EXPECT_NEAR(form.width() * ratio, 100, 1);  // a fractional scale rounds the edge
+    const QImage shown = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int w = shown.width(), h = shown.height();
+    // The left half of the picture fills the left half of the window, the right half the right.
+    const DecodedImage expected = BitmapRgb(picture);
+    for (const int x : {50, 150}) {
+        const QRgb p = shown.pixel(x * w / 200, h / 2);
+        const uint8_t* e = &expected.Pixels[(size_t(50) * 200 + x) * 3];
+        EXPECT_EQ(qRed(p), e[0]) << x;
+        EXPECT_EQ(qGreen(p), e[1]) << x;
+        EXPECT_EQ(qBlue(p), e[2]) << x;
+    }
+}
+
 }  // namespace
 }  // namespace dravemo
