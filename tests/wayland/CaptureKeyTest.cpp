@@ -141,6 +141,8 @@ TYPED_TEST_SUITE(HintWithoutGlobalShortcuts, DesktopsWithoutGlobalShortcuts, Des
 
 TYPED_TEST(HintWithoutGlobalShortcuts, ComesAtTheFirstStartOnly) {
     DravemoSession& session = *this->session;
+    session.BaseSettings.clear();
+    session.WriteSettings("");
     this->dravemo = session.Start();
     // The message comes before the main window, titled with the hotkey dialog's caption; its
     // text is checked by the unit tests, as X shows no text of a window.
