@@ -67,7 +67,9 @@ Q_DECLARE_METATYPE(dravemo::PortalShortcut)
 namespace dravemo {
 
 PortalHotKeys::PortalHotKeys(QString shortcutId, QString description, QDBusConnection bus)
-    : FShortcutId(std::move(shortcutId)), FDescription(std::move(description)), FBus(std::move(bus)) {
+    : FShortcutId(std::move(shortcutId)),
+      FDescription(std::move(description)),
+      FBus(std::move(bus)) {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
     const QString service = QString::fromLatin1(kPortalService);
@@ -117,10 +119,9 @@ QString PortalHotKeys::AssignedTrigger(int id) const {
 }
 
 QVariant PortalHotKeys::Shortcuts(const QString& trigger) const {
-    const QList<PortalShortcut> list{
-        {FShortcutId,
-         {{QStringLiteral("description"), FDescription},
-          {QStringLiteral("preferred_trigger"), trigger}}}};
+    const QList<PortalShortcut> list{{FShortcutId,
+                                      {{QStringLiteral("description"), FDescription},
+                                       {QStringLiteral("preferred_trigger"), trigger}}}};
     return QVariant::fromValue(list);
 }
 
@@ -128,11 +129,11 @@ std::optional<PortalHotKeys::Session> PortalHotKeys::Open(const QString& trigger
     // Some desktops (KDE 5.27) take the shortcuts from CreateSession's options and ignore
     // BindShortcuts' list: they are passed to both.
     PortalRequest request(FBus);
-    const PortalReply created = request.Call(
-        kInterface, QStringLiteral("CreateSession"), {},
-        {{QStringLiteral("session_handle_token"), SessionToken(trigger)},
-         {QStringLiteral("shortcuts"), Shortcuts(trigger)}},
-        kAnswerTime);
+    const PortalReply created =
+        request.Call(kInterface, QStringLiteral("CreateSession"), {},
+                     {{QStringLiteral("session_handle_token"), SessionToken(trigger)},
+                      {QStringLiteral("shortcuts"), Shortcuts(trigger)}},
+                     kAnswerTime);
     if (!created.Succeeded()) return std::nullopt;
     Session session{SessionPathIn(created.Results), trigger, {}};
     if (session.Path.isEmpty()) return std::nullopt;
@@ -143,7 +144,8 @@ std::optional<PortalHotKeys::Session> PortalHotKeys::Open(const QString& trigger
     if (!assigned) {
         const PortalReply listed = request.Call(kInterface, QStringLiteral("ListShortcuts"),
                                                 {QVariant::fromValue(handle)}, {}, kAnswerTime);
-        if (listed.Succeeded()) assigned = AssignedIn(listed.Results.value(QStringLiteral("shortcuts")));
+        if (listed.Succeeded())
+            assigned = AssignedIn(listed.Results.value(QStringLiteral("shortcuts")));
     }
     // Binding is asked for only when the desktop does not know the shortcut yet: KDE answers it
     // by opening its system settings, which must not happen at every start.
@@ -153,7 +155,8 @@ std::optional<PortalHotKeys::Session> PortalHotKeys::Open(const QString& trigger
             {QVariant::fromValue(handle), Shortcuts(trigger), QString()}, {}, kBindTime);
         // Cancelled or refused, the session stays: the user may still bind the shortcut in the
         // desktop's settings.
-        if (bound.Succeeded()) assigned = AssignedIn(bound.Results.value(QStringLiteral("shortcuts")));
+        if (bound.Succeeded())
+            assigned = AssignedIn(bound.Results.value(QStringLiteral("shortcuts")));
     }
     session.Assigned = assigned.value_or(QString());
     return session;

@@ -45,8 +45,8 @@ protected:
     }
     // Clicks at a point of a window's client area.
     void Click(const Geometry& window, int x, int y) const {
-        Xdotool({"mousemove", "--sync", std::to_string(window.X + x),
-                 std::to_string(window.Y + y), "click", "1"});
+        Xdotool({"mousemove", "--sync", std::to_string(window.X + x), std::to_string(window.Y + y),
+                 "click", "1"});
     }
     Geometry GeometryOf(const std::string& window) const {
         return WindowGeometry(window, this->session->Env(), this->desktop->User());
@@ -66,8 +66,8 @@ TEST_F(KWinCaptureKey, PrintCapturesThroughTheDesktopThoughAnXClientHoldsIt) {
     // use and say so at start-up, before the main window comes up. That server may admit the
     // desktop's account only: this process is let in by name for the test.
     const ChildProcess::Env env = session->Env();
-    const ScopedEnv authority(
-        "XAUTHORITY", env.count("XAUTHORITY") ? env.at("XAUTHORITY").c_str() : nullptr);
+    const ScopedEnv authority("XAUTHORITY",
+                              env.count("XAUTHORITY") ? env.at("XAUTHORITY").c_str() : nullptr);
     const std::string me = "si:localuser:" + std::string(getpwuid(geteuid())->pw_name);
     ASSERT_EQ(session->RunThere({"xhost", "+" + me}).Exit, 0);
     struct LetOutAgain {
@@ -95,13 +95,11 @@ TEST_F(KWinCaptureKey, AKeyChosenInTheDialogCapturesInsteadAlsoAfterARestart) {
     const Geometry main = GeometryOf(session->VisibleWindows().front());
     Xdotool({"mousemove", "--sync", std::to_string(main.X + 3), std::to_string(main.Y + 165),
              "click", "3"});
-    ASSERT_TRUE(WaitUntil([&] { return session->VisibleWindows("").size() >= 2; }))
-        << "no menu";
+    ASSERT_TRUE(WaitUntil([&] { return session->VisibleWindows("").size() >= 2; })) << "no menu";
     Xdotool({"key", "Down", "Down", "Down", "Return"});
     std::vector<std::string> dialogs;
-    ASSERT_TRUE(WaitUntil([&] {
-        return (dialogs = session->VisibleWindows("^Hotkey setting$")).size() == 1;
-    }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return (dialogs = session->VisibleWindows("^Hotkey setting$")).size() == 1; }));
     // Taller than on X11: the key the desktop assigned shows below the key list.
     const Geometry dialog = GeometryOf(dialogs.front());
     EXPECT_EQ(dialog.Width, 299);
@@ -147,9 +145,8 @@ TYPED_TEST(HintWithoutGlobalShortcuts, ComesAtTheFirstStartOnly) {
     // The message comes before the main window, titled with the hotkey dialog's caption; its
     // text is checked by the unit tests, as X shows no text of a window.
     std::vector<std::string> boxes;
-    ASSERT_TRUE(WaitUntil([&] {
-        return (boxes = session.VisibleWindows("^Hotkey setting$")).size() == 1;
-    }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return (boxes = session.VisibleWindows("^Hotkey setting$")).size() == 1; }));
     EXPECT_TRUE(session.VisibleWindows().empty()) << "the main window waits for the message";
     EXPECT_EQ(this->Settings().find("hotkey_hint"), std::string::npos);
     this->Xdotool({"windowactivate", "--sync", boxes.front()});

@@ -87,7 +87,8 @@ TEST_F(HotKeyWiring, WhereTheDesktopBindsTheKeyItsActivationCapturesAndItsKeySho
 
     w->MenuItem("ChkLangJa")->trigger();
     QTimer::singleShot(0, [&] {
-        EXPECT_EQ(w->FrmHotKey->LblDesktop->text(), "デスクトップが割り当てたキャプチャキー: Print");
+        EXPECT_EQ(w->FrmHotKey->LblDesktop->text(),
+                  "デスクトップが割り当てたキャプチャキー: Print");
         w->FrmHotKey->BtnNo->click();
     });
     w->MenuItem("N1")->trigger();
