@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <functional>
 
@@ -18,7 +19,10 @@ namespace dravemo {
 // The capture hotkey: holds the system-wide registration of the stored key from the program's
 // start to its end, and is the dialog in which the user chooses the key and its modifiers.
 // Hidden except while the user changes the key; a press of the registered key calls the
-// capture request it was given.
+// capture request it was given. Where the desktop binds keys itself the chosen key is offered
+// to it and the dialog shows the key it assigned; where it keeps keys to itself nothing is
+// registered and the dialog, and once a message at start-up, says how to bind the capture
+// command in the desktop's settings instead.
 class TFrmHotKey : public QDialog {
     Q_OBJECT
 public:
@@ -41,8 +45,8 @@ public:
     // The shortcut word the controls show; its key part is 0 while no item is selected.
     int DialogHotKey() const;
     void SaveHotKey();
-    // Replaces the registration by the key of `word`; false when the key is in use, and then
-    // no hotkey is registered at all.
+    // Replaces the registration by the key of `word`; false when the key is in use (or the
+    // desktop could not be asked, or keeps keys to itself), and then no hotkey is registered.
     bool RegisterCaptureHotKey(int word);
 
     // OK: registers and stores the chosen key and closes, or reports the key in use and stays
@@ -62,6 +66,8 @@ public:
     QComboBox* ChkHotKey = nullptr;
     QPushButton* BtnYes = nullptr;
     QPushButton* BtnNo = nullptr;
+    // What the desktop did with the key; hidden where the program holds its keys itself.
+    QLabel* LblDesktop = nullptr;
 
 protected:
     // Escape and the title bar's close button leave the dialog as Cancel does, so that it is
@@ -74,6 +80,10 @@ private:
     void WmHotKey(int id);
     // Says that another program holds the key and lets the user choose another, modally.
     void ReportInUse();
+    // Where the desktop keeps keys to itself, says once (ever) how to bind the capture command.
+    void HintOnce();
+    // The desktop's part in the label, and the dialog's height to hold it.
+    void ShowDesktopState();
     void Report(const QString& text, uint32_t flags);
 
     Ports FPorts;

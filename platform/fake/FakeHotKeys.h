@@ -13,6 +13,9 @@ namespace dravemo {
 
 // System-wide keys in memory: `Taken` plays the keys other programs hold, `Press` the user.
 // Only `Taken` makes a key in use, so that tests may run several main windows side by side.
+// `KeyOwner` plays the kind of desktop: where the desktop decides, `Taken` plays a desktop that
+// does not take the offer of a key and `Assigned` what it bound for each key offered; where it
+// keeps keys to itself nothing is ever registered.
 class FakeHotKeys : public HotKeys {
 public:
     using Key = std::pair<uint32_t, uint32_t>;  // modifiers, virtual key
@@ -27,6 +30,7 @@ public:
     }
     bool Register(int id, uint32_t modifiers, uint32_t virtualKey) override {
         Unregister(id);
+        if (KeyOwner == HotKeyOwner::DesktopOnly) return false;
         const Key key{modifiers, virtualKey};
         if (Taken.count(key)) return false;
         Registered[id] = key;
@@ -35,6 +39,13 @@ public:
     void Unregister(int id) override { Registered.erase(id); }
     void SetPressHandler(PressHandler handler) override { FHandler = std::move(handler); }
     void SetLostHandler(LostHandler handler) override { FLostHandler = std::move(handler); }
+    HotKeyOwner Owner() const override { return KeyOwner; }
+    QString AssignedTrigger(int id) const override {
+        const auto registered = Registered.find(id);
+        if (registered == Registered.end()) return {};
+        const auto assigned = Assigned.find(registered->second);
+        return assigned != Assigned.end() ? assigned->second : QString();
+    }
 
     // The keyboard mapping changes: every registration is made again, and those whose key is
     // `Taken` now are lost.
@@ -63,6 +74,8 @@ public:
     std::map<int, Key> Registered;
     std::set<Key> Taken;
     std::set<int> Identifiers;
+    HotKeyOwner KeyOwner = HotKeyOwner::Program;
+    std::map<Key, QString> Assigned;
 
 private:
     int FLast = 0;

@@ -3,6 +3,9 @@
 #include "platform/PlatformFactory.h"
 #include "platform/curl/CurlHttpClient.h"
 #include "platform/linux/SessionKind.h"
+#include "platform/portal/DesktopOnlyHotKeys.h"
+#include "platform/portal/PortalHotKeys.h"
+#include "platform/portal/PortalRequest.h"
 #include "platform/portal/PortalScreenSource.h"
 #include "platform/portal/PortalScreenshot.h"
 #include "platform/posix/FlockInstanceLock.h"
@@ -26,6 +29,24 @@
 #include "platform/xdg/XdgDesktop.h"
 
 namespace dravemo {
+
+namespace {
+
+// The capture key: an X11 key grab in an X11 session. In a Wayland session a grab on the
+// session's X server would hear the key only while one of the program's own windows has the
+// focus (and on some desktops the key as well as the desktop's binding), so there the desktop
+// binds it through the portal, or nothing does.
+std::unique_ptr<HotKeys> CreateHotKeys(SessionKind session) {
+    if (session == SessionKind::X11) return std::make_unique<XcbHotKeys>();
+    if (PortalHasInterface(QDBusConnection::sessionBus(),
+                           QStringLiteral("org.freedesktop.portal.GlobalShortcuts"))) {
+        return std::make_unique<PortalHotKeys>(QStringLiteral("capture"),
+                                               QStringLiteral("Capture the screen"));
+    }
+    return std::make_unique<DesktopOnlyHotKeys>();
+}
+
+}  // namespace
 
 InstancePorts CreateInstancePorts() {
     const std::string folder = RuntimeFolder();
@@ -82,7 +103,7 @@ DesktopPorts CreateDesktopPorts() {
     ports.Server = std::make_unique<SocketMessageServer>(RuntimeFolder());
     ports.Ocr = std::make_unique<TesseractTextRecognizer>(
         TesseractTextRecognizer::DefaultDataFolder(), PreferredLanguagesFromEnvironment());
-    ports.Keys = std::make_unique<XcbHotKeys>();
+    ports.Keys = CreateHotKeys(session);
     ports.Processes = std::make_unique<PosixConsoleProcesses>();
     ports.Http = std::make_unique<CurlHttpClient>();
     ports.MakeTrayIcon = [] { return std::make_unique<QtTrayIcon>(); };

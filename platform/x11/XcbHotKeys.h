@@ -26,6 +26,8 @@ public:
     void Unregister(int id) override;
     void SetPressHandler(PressHandler handler) override;
     void SetLostHandler(LostHandler handler) override;
+    HotKeyOwner Owner() const override { return HotKeyOwner::Program; }
+    QString AssignedTrigger(int) const override { return {}; }
 
 private:
     struct Impl;

@@ -8,7 +8,7 @@ BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-multimedia-dev qt6-webengine-dev
   nlohmann-json3-dev
-  libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xfixes0-dev libxcb-keysyms1-dev libxcb-shape0-dev libxcb-record0-dev
+  libx11-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xfixes0-dev libxcb-keysyms1-dev libxcb-shape0-dev libxcb-record0-dev
   libsm-dev libice-dev
   zlib1g-dev libjpeg62-turbo-dev libgif-dev
   libtesseract-dev libcurl4-openssl-dev libicu-dev

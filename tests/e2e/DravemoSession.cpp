@@ -145,8 +145,8 @@ std::optional<int32_t> DravemoSession::SendFromAccount(const std::vector<std::st
 
 void DravemoSession::WriteSettings(const std::string& valueLines) const {
     WriteFile(RegistryPath(),
-              "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvantel\\Dravemo]\r\n" + valueLines +
-                  "\r\n");
+              "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvantel\\Dravemo]\r\n" +
+                  BaseSettings + valueLines + "\r\n");
     HandOverHome();
 }
 

@@ -59,7 +59,8 @@ public:
     std::filesystem::path RegistryPath() const {
         return home.Path() / ".config" / "dravemo" / "registry.reg";
     }
-    // Writes settings into the user's registry file before the program starts.
+    // Writes settings into the user's registry file before the program starts, after
+    // BaseSettings.
     void WriteSettings(const std::string& valueLines) const;
     // Empties the desktop folder.
     void ClearDesktopFolder() const;
@@ -69,6 +70,8 @@ public:
     TempDir runtime;
     // More environment for the program, applied last (a test's own service addresses).
     ChildProcess::Env Extra;
+    // Value lines every WriteSettings writes first.
+    std::string BaseSettings;
 
 private:
     // Gives the home folder to the desktop's account, which the program runs as.

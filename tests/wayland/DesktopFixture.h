@@ -36,9 +36,9 @@ struct DesktopNames {
 
 // A test suite on one Wayland desktop: the desktop starts once for the suite; each test has the
 // picture client freshly fullscreen on it (whatever windows the test before left in focus) and
-// a dravemo session of its own with a clean home folder. A desktop that cannot start here skips
-// the tests with the reason, unless DRAVEMO_REQUIRE_DESKTOPS is set (continuous integration),
-// where it fails them.
+// a dravemo session of its own with a clean home folder and the capture-key hint acknowledged.
+// A desktop that cannot start here skips the tests with the reason, unless
+// DRAVEMO_REQUIRE_DESKTOPS is set (continuous integration), where it fails them.
 template <typename Desktop>
 class OnWaylandDesktop : public ::testing::Test {
 protected:
@@ -65,6 +65,11 @@ protected:
             << ": every folder of the build must be open to it (mode 755)";
         picture = std::make_unique<PictureOnScreen>(*desktop);
         session = std::make_unique<DravemoSession>(*desktop);
+        // Where the portal has no global shortcuts the first start says how to bind the capture
+        // command: acknowledged here as by a user who has seen it, so that it does not stand in
+        // front of what a test looks at.
+        session->BaseSettings = "\"hotkey_hint\"=dword:00000001\r\n";
+        session->WriteSettings("");
     }
     void TearDown() override {
         if (HasFailure() && desktop) std::cout << "Desktop logs:\n" << desktop->Logs();

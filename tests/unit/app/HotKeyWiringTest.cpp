@@ -75,5 +75,43 @@ TEST_F(HotKeyWiring, TheLanguageSwitchTranslatesTheDialog) {
     EXPECT_EQ(w->FrmHotKey->windowTitle(), "Hotkey setting");
 }
 
+TEST_F(HotKeyWiring, WhereTheDesktopBindsTheKeyItsActivationCapturesAndItsKeyShowsTranslated) {
+    std::filesystem::create_directories(home / "Desktop");
+    hotkeys.KeyOwner = HotKeyOwner::Desktop;
+    hotkeys.Assigned[{0u, 0x2Cu}] = "Print";
+    auto w = Create("/start");
+    EXPECT_TRUE(boxes.Boxes.empty());
+    hotkeys.Press(w->FrmHotKey->HotKeyID());
+    EXPECT_TRUE(boxes.Boxes.empty());
+    EXPECT_TRUE(std::filesystem::exists(home / "Desktop" / "D-001.png"));
+
+    w->MenuItem("ChkLangJa")->trigger();
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(w->FrmHotKey->LblDesktop->text(),
+                  "デスクトップが割り当てたキャプチャキー: Print");
+        w->FrmHotKey->BtnNo->click();
+    });
+    w->MenuItem("N1")->trigger();
+    w->MenuItem("ChkLangEn")->trigger();
+}
+
+TEST_F(HotKeyWiring, WhereTheDesktopKeepsKeysItselfTheHintComesAtTheFirstStartOnly) {
+    hotkeys.KeyOwner = HotKeyOwner::DesktopOnly;
+    Store("language", RegValue::String("fr"));
+    auto w = Create("/start");
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_TRUE(boxes.Boxes[0].Text.startsWith("Ce bureau Wayland ne permet pas"))
+        << boxes.Boxes[0].Text.toStdString();
+    EXPECT_TRUE(boxes.Boxes[0].Text.contains("« dravemo /capture »"));
+    EXPECT_EQ(Stored("hotkey_hint"), RegValue::Dword(1));
+    EXPECT_TRUE(hotkeys.Registered.empty());
+    EXPECT_TRUE(tray->Shown);
+    w.reset();
+
+    auto again = Create("/start");
+    EXPECT_EQ(boxes.Boxes.size(), 1u);
+    again->MenuItem("ChkLangEn")->trigger();
+}
+
 }  // namespace
 }  // namespace dravemo::test

@@ -287,5 +287,114 @@ TEST_F(HotKeyDialog, OnlyItsOwnKeyStartsACaptureUntilItGoes) {
     EXPECT_EQ(starts, 1);
 }
 
+const QString kHint = QStringLiteral(
+    "This Wayland desktop does not let programs use system-wide keys, so Dravemo's capture key "
+    "cannot work here. To capture with a key, bind the command \"dravemo /capture\" to Print "
+    "Screen in the desktop's keyboard settings (see \"Wayland sessions\" in the README).");
+const QString kNoneAssigned = QStringLiteral(
+    "The desktop has not assigned a capture key to Dravemo. Choose one for Dravemo in the "
+    "desktop's keyboard settings, or bind the command \"dravemo /capture\" to a key there.");
+
+// The desktop's text sits between the key list and the buttons, and the dialog holds it all.
+void ExpectLaidOutBelowTheKeys(const TFrmHotKey& dialog) {
+    const QRect label = dialog.LblDesktop->geometry();
+    EXPECT_TRUE(dialog.LblDesktop->isVisibleTo(&dialog));
+    EXPECT_GE(label.top(), dialog.GrpConfig->geometry().bottom());
+    EXPECT_GE(label.height(), dialog.LblDesktop->heightForWidth(label.width()));
+    EXPECT_GT(dialog.BtnYes->geometry().top(), label.bottom());
+    EXPECT_EQ(dialog.BtnNo->geometry().top(), dialog.BtnYes->geometry().top());
+    EXPECT_LE(dialog.BtnNo->geometry().bottom(), dialog.height());
+    EXPECT_LE(label.right(), dialog.width());
+}
+
+TEST_F(HotKeyDialog, WhereTheDesktopBindsKeysItShowsTheKeyTheDesktopAssigned) {
+    keys.KeyOwner = HotKeyOwner::Desktop;
+    keys.Assigned[{hk::CONTROL | hk::SHIFT, 0x41}] = "Ctrl+Shift+A";
+    Store(0x6041);
+    Create();
+    EXPECT_EQ(keys.Registered, Registered(hk::CONTROL | hk::SHIFT, 0x41));
+    EXPECT_TRUE(boxes.Boxes.empty());
+    Open();
+    EXPECT_EQ(dialog->LblDesktop->text(), "Capture key assigned by the desktop: Ctrl+Shift+A");
+    ExpectLaidOutBelowTheKeys(*dialog);
+
+    // A new key is offered to the desktop, which binds none this time.
+    Choose("F9", false, true, false);
+    dialog->BtnYes->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(keys.Registered, Registered(hk::CONTROL, 0x78));
+    EXPECT_EQ(Stored(), RegValue::Dword(0x4078));
+    Open();
+    EXPECT_EQ(dialog->LblDesktop->text(), kNoneAssigned);
+    ExpectLaidOutBelowTheKeys(*dialog);
+
+    // The desktop changed its binding meanwhile (in its own settings): the dialog says so.
+    keys.Assigned[{hk::CONTROL, 0x78}] = "Meta+F9";
+    dialog->BtnNo->click();
+    Open();
+    EXPECT_EQ(dialog->LblDesktop->text(), "Capture key assigned by the desktop: Meta+F9");
+    EXPECT_TRUE(boxes.Boxes.empty());
+
+    keys.Press(dialog->HotKeyID());
+    EXPECT_EQ(starts, 1);
+}
+
+TEST_F(HotKeyDialog, ADesktopThatDoesNotTakeTheKeyIsNeverAKeyInUse) {
+    keys.KeyOwner = HotKeyOwner::Desktop;
+    keys.Taken = {{kNone, kPrint}, {hk::ALT, 0x42}};
+    Create();
+    EXPECT_FALSE(dialog->isVisible()) << "no modal dialog at start-up";
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Text, kNoneAssigned);
+    EXPECT_EQ(boxes.Boxes[0].Flags, mb::ICONERROR);
+    EXPECT_TRUE(keys.Registered.empty());
+
+    Open();
+    EXPECT_EQ(dialog->LblDesktop->text(), kNoneAssigned);
+    Choose("B", false, false, true);
+    dialog->BtnYes->click();
+    ASSERT_EQ(boxes.Boxes.size(), 2u);
+    EXPECT_EQ(boxes.Boxes[1].Text, kNoneAssigned);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(Stored());
+
+    Choose("C", false, false, true);
+    dialog->BtnYes->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(keys.Registered, Registered(hk::ALT, 0x43));
+    EXPECT_EQ(Stored(), RegValue::Dword(0x8043));
+    EXPECT_EQ(boxes.Boxes.size(), 2u);
+}
+
+TEST_F(HotKeyDialog, WhereTheDesktopKeepsKeysItselfTheHintComesOnceAndKeysAreOnlyStored) {
+    keys.KeyOwner = HotKeyOwner::DesktopOnly;
+    Create();
+    EXPECT_TRUE(keys.Registered.empty());
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Title, "Hotkey setting");
+    EXPECT_EQ(boxes.Boxes[0].Text, kHint);
+    EXPECT_EQ(boxes.Boxes[0].Flags, mb::ICONINFORMATION);
+    EXPECT_EQ(registry.Read(kKey, "hotkey_hint"), RegValue::Dword(1));
+    EXPECT_FALSE(dialog->isVisible());
+
+    Open();
+    EXPECT_EQ(dialog->LblDesktop->text(), kHint);
+    ExpectLaidOutBelowTheKeys(*dialog);
+    Choose("B", true, false, false);
+    dialog->BtnYes->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(Stored(), RegValue::Dword(0x2042)) << "kept for sessions that can register it";
+    EXPECT_TRUE(keys.Registered.empty());
+    Open();
+    dialog->BtnNo->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(boxes.Boxes.size(), 1u) << "no key is ever reported in use or unset";
+
+    dialog.reset();
+    Create();
+    EXPECT_EQ(boxes.Boxes.size(), 1u) << "the hint was acknowledged";
+    EXPECT_EQ(dialog->ChkHotKey->currentText(), "B");
+}
+
 }  // namespace
 }  // namespace dravemo
