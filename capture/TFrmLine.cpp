@@ -90,7 +90,7 @@ bool TFrmLine::Follow() {
         target = static_cast<TWindowId>(FMainWindow->winId());
     } else {
         FJumpedAt.reset();
-        target = FCapture.WindowFromPoint(cursor);
+        target = FCapture.WindowUnderCursor();
         // On the outline itself: show where the main window is.
         if (target == static_cast<TWindowId>(winId()) && FMainWindow) {
             target = static_cast<TWindowId>(FMainWindow->winId());

@@ -37,6 +37,11 @@ public:
         ++Questions;
         return Pointer;
     }
+    std::optional<ScreenPoint> KnownCursorPosition() override {
+        ++Questions;
+        return PointerKnown ? std::optional<ScreenPoint>(Pointer) : std::nullopt;
+    }
+    bool PicksWindowsItself() override { return PicksWindows; }
     std::vector<Monitor> Monitors() override { return Screens; }
     WindowId ActiveWindow() override {
         ++Questions;
@@ -52,6 +57,11 @@ public:
     // The cursor's shape; Cursor() reports it at Pointer.
     CursorImage Shape;
     ScreenPoint Pointer;
+    // Whether the screen knows where the pointer is now; else Pointer is where it was last.
+    bool PointerKnown = true;
+    // Whether the desktop's own picker chooses windows, as where it keeps their places to
+    // itself.
+    bool PicksWindows = false;
     // Bottom to top.
     std::vector<Window> Windows;
     WindowId Active = WindowId::None;

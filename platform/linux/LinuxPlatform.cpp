@@ -16,6 +16,8 @@
 #include "platform/posix/RuntimeFolder.h"
 #include "platform/posix/SocketInstanceLocator.h"
 #include "platform/posix/SocketMessageServer.h"
+#include "platform/sway/SwayIpc.h"
+#include "platform/sway/SwayScreenSource.h"
 #include "platform/tesseract/TesseractLanguages.h"
 #include "platform/tesseract/TesseractTextRecognizer.h"
 #include "platform/x11/X11WindowManager.h"
@@ -26,6 +28,22 @@
 #include "platform/xdg/XdgDesktop.h"
 
 namespace dravemo {
+
+namespace {
+
+// The IPC socket of sway (or another compositor that speaks its protocol) that the session
+// names; nullptr when there is none, or nobody answers on it.
+std::unique_ptr<SwayIpc> ConnectToSway() {
+    const QByteArray socket = qgetenv("SWAYSOCK");
+    if (socket.isEmpty()) return nullptr;
+    try {
+        return std::make_unique<SwayIpc>(socket.toStdString());
+    } catch (const std::runtime_error&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
 
 InstancePorts CreateInstancePorts() {
     const std::string folder = RuntimeFolder();
@@ -71,10 +89,16 @@ DesktopPorts CreateDesktopPorts() {
     ports.Wm = std::make_unique<X11WindowManager>();
     const SessionKind session = CurrentSession();
     if (session == SessionKind::Wayland) {
-        // The session's X server sees the program's windows but none of the desktop's pixels.
-        ports.Screen = std::make_unique<PortalScreenSource>(std::make_unique<XcbScreenSource>(),
-                                                            std::make_unique<PortalScreenshot>(),
-                                                            false);
+        // The session's X server sees the program's windows but none of the desktop's pixels,
+        // and the pointer only over its own windows.
+        XcbScreenOptions xwayland;
+        xwayland.PointerOnlyOverOwnWindows = true;
+        std::unique_ptr<ScreenSource> layout = std::make_unique<XcbScreenSource>(xwayland);
+        std::unique_ptr<SwayIpc> sway = ConnectToSway();
+        const bool knowsAllWindows = sway != nullptr;
+        if (sway) layout = std::make_unique<SwayScreenSource>(std::move(sway), std::move(layout));
+        ports.Screen = std::make_unique<PortalScreenSource>(
+            std::move(layout), std::make_unique<PortalScreenshot>(), knowsAllWindows);
     } else {
         ports.Screen = std::make_unique<XcbScreenSource>();
     }

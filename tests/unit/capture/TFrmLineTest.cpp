@@ -185,6 +185,26 @@ TEST_F(OutlineFollowing, AsksTheScreenOnlyAfterThePointerOrTheWindowsChanged) {
     EXPECT_GT(screen.Questions, unwatched);
 }
 
+// A desktop that tells every window but neither where the pointer is nor what changed (sway,
+// the pointer over a native window): the outline goes around the focused window, as the focus
+// follows the pointer there, and follows it by asking on every tick.
+TEST_F(OutlineFollowing, WithoutThePointerFollowsTheFocusedWindowAskingEveryTick) {
+    screen.Watchable = false;
+    screen.PointerKnown = false;
+    screen.Windows.push_back({WindowId{70}, {420, 60, 60, 50}});
+    screen.Active = WindowId{70};
+    line->hide();
+    line->show();
+    line->Timer1Timer();
+    EXPECT_EQ(Shown(), RingAround({420, 60, 60, 50}));
+    screen.Active = WindowId{7};
+    line->Timer1Timer();
+    EXPECT_EQ(Shown(), RingAround({100, 50, 300, 200}));
+    screen.Windows[0].Frame = {110, 50, 300, 200};
+    line->Timer1Timer();
+    EXPECT_EQ(Shown(), RingAround({110, 50, 300, 200}));
+}
+
 // Where the window system cannot cut a window to device pixels, the logical pixels that cover
 // the ring stay.
 TEST_F(OutlineFollowing, WithoutDevicePixelShapesTheLogicalPixelsCoveringTheRingStay) {
