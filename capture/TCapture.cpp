@@ -83,12 +83,25 @@ void TCapture::CaptureRect(TBitmap& bitmap, const TRect& rect, bool onScreen) {
                                 std::to_string(height) + " pixels).");
     }
     if (bitmap.PixelFormat() != TPixelFormat::pf32bit) bitmap = TBitmap();
-    if (onScreen) {
-        bitmap.SetSizeForOverwrite(static_cast<int>(width), static_cast<int>(height));
-    } else {
+    if (width == 0 || height == 0) {
         bitmap.SetSize(static_cast<int>(width), static_cast<int>(height));
+        return;
     }
-    CaptureToCanvas(bitmap, rect);
+    // The screen may give more pixels than the rectangle has coordinates (a scaled output):
+    // the bitmap takes the picture's size, and the cursor is the desktop's business there.
+    bool scaled = false;
+    FScreen.CopyPicture(
+        ScreenRect{rect.Left, rect.Top, static_cast<int32_t>(width), static_cast<int32_t>(height)},
+        [&](int32_t w, int32_t h) {
+            scaled = w != width || h != height;
+            if (onScreen && !scaled) {
+                bitmap.SetSizeForOverwrite(w, h);
+            } else {
+                bitmap.SetSize(w, h);
+            }
+            return PixelBuffer{bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.Stride()};
+        });
+    if (FShowCursor && !scaled) DrawMouse(bitmap, rect.Left, rect.Top);
 }
 
 void TCapture::Capture(TBitmap& bitmap, TWindowId window, TRect& rect) {

@@ -69,10 +69,28 @@ void TFrmDrag::Capture(std::unique_ptr<TBitmap>& bitmap, TRect& rect) {
     // the pointer is never part of a screen copy.
     FDesktop = DesktopBounds(FScreenSource.Monitors());
     FScreen = TBitmap(FDesktop.Width(), FDesktop.Height());
+    FFullPicture = TBitmap();
     if (!FScreen.Empty()) {
-        FScreenSource.CopyArea(
-            {FDesktop.Left, FDesktop.Top},
-            PixelBuffer{FScreen.Bits(), FScreen.Width(), FScreen.Height(), FScreen.Stride()});
+        FScreenSource.CopyPicture(
+            ScreenRect{FDesktop.Left, FDesktop.Top, FDesktop.Width(), FDesktop.Height()},
+            [this](int32_t width, int32_t height) {
+                TBitmap& into = width == FScreen.Width() && height == FScreen.Height()
+                                    ? FScreen
+                                    : FFullPicture;
+                into = TBitmap(width, height);
+                return PixelBuffer{into.Bits(), into.Width(), into.Height(), into.Stride()};
+            });
+    }
+    // A picture finer than the screen's coordinates (a scaled output) is shown scaled down and
+    // cut from at its full resolution.
+    if (!FFullPicture.Empty()) {
+        MakeOpaque(FFullPicture);
+        const QImage shown = ViewOf(FFullPicture).scaled(FScreen.Width(), FScreen.Height(),
+                                                         Qt::IgnoreAspectRatio,
+                                                         Qt::SmoothTransformation);
+        for (int y = 0; y < FScreen.Height(); ++y) {
+            std::copy_n(shown.constScanLine(y), size_t(FScreen.Width()) * 4, FScreen.ScanLine(y));
+        }
     }
     MakeOpaque(FScreen);
     ComposeSelection(FScreen, TRect{}, FDark);
@@ -84,6 +102,8 @@ void TFrmDrag::Capture(std::unique_ptr<TBitmap>& bitmap, TRect& rect) {
     const TPoint corner{FDesktop.Left, FDesktop.Top};
     setGeometry(
         GridAtPhysical(ApplicationScreens(), corner, LocalGrid()).CoverLogical(ToQRect(FDesktop)));
+    // Above the desktop's own panels, where they would stay above the overlay otherwise.
+    if (FActivation) FActivation->CoverAllMonitors(static_cast<uintptr_t>(winId()));
 }
 
 void TFrmDrag::done(int result) {
@@ -107,6 +127,12 @@ void TFrmDrag::Finish(int result) {
 
 void TFrmDrag::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Once the window manager has the window: which monitors its full-screen state spans.
+    if (FActivation) {
+        QTimer::singleShot(50, this, [this] {
+            FActivation->CoverAllMonitors(static_cast<uintptr_t>(winId()));
+        });
+    }
     StayOnTop();
     RequestActivation();
 }
@@ -188,7 +214,8 @@ void TFrmDrag::mouseReleaseEvent(QMouseEvent* event) {
 void TFrmDrag::Deliver() {
     if (FBitmap) {
         if (!*FBitmap) *FBitmap = std::make_unique<TBitmap>();
-        **FBitmap = CopyRect(FScreen, FCaptureRect);
+        **FBitmap = FFullPicture.Empty() ? CopyRect(FScreen, FCaptureRect)
+                                          : CopyRect(FFullPicture, FullResolution(FCaptureRect));
     }
     if (FRect) {
         *FRect = RectOfSize(FDesktop.Left + FCaptureRect.Left, FDesktop.Top + FCaptureRect.Top,
@@ -215,6 +242,13 @@ void TFrmDrag::TmrActiveTimer() {
         StayOnTop();
         RequestActivation();
     }
+}
+
+TRect TFrmDrag::FullResolution(const TRect& rect) const {
+    const double sx = double(FFullPicture.Width()) / FScreen.Width();
+    const double sy = double(FFullPicture.Height()) / FScreen.Height();
+    return TRect{int32_t(std::lround(rect.Left * sx)), int32_t(std::lround(rect.Top * sy)),
+                 int32_t(std::lround(rect.Right * sx)), int32_t(std::lround(rect.Bottom * sy))};
 }
 
 PixelGrid TFrmDrag::LocalGrid() const { return PixelGrid(devicePixelRatioF()); }

@@ -63,6 +63,8 @@ private:
     void RequestActivation();
     // The overlay's own logical coordinates against its device pixels.
     PixelGrid LocalGrid() const;
+    // The rectangle of the frozen screen in the full-resolution picture's pixels.
+    TRect FullResolution(const TRect& rect) const;
     // The client pixel of a mouse event, clamped to the desktop (the end point is exclusive,
     // so the far edge itself is a valid point).
     TPoint ClientPoint(const QMouseEvent& event) const;
@@ -81,6 +83,9 @@ private:
     TRect FCaptureRect;
     TRect FDesktop;
     TBitmap FScreen;
+    // The frozen picture at its own resolution, where it has more pixels than the screen has
+    // coordinates; empty otherwise.
+    TBitmap FFullPicture;
     // FScreen darkened everywhere, made once: the picture outside any selection.
     TBitmap FDark;
     // Views of the two bitmaps for painting (no copies).

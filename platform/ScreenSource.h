@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -122,6 +123,15 @@ public:
     // the rectangle that lie outside the screen are left as they were. Throws
     // ScreenAccessError when the desktop gives no pixels.
     virtual void CopyArea(ScreenPoint origin, const PixelBuffer& target) = 0;
+    // Receives the size of a picture about to be copied and gives the block to copy it into.
+    using PictureTarget = std::function<PixelBuffer(int32_t width, int32_t height)>;
+    // Copies the screen rectangle at the screen's full resolution. Where the desktop scales
+    // its outputs (a Wayland output at scale 2 seen through its X server) one coordinate holds
+    // more than one pixel, so the picture's size goes to `target` first. Everywhere else the
+    // picture has the rectangle's size, as CopyArea copies it.
+    virtual void CopyPicture(const ScreenRect& rect, const PictureTarget& target) {
+        CopyArea({rect.X, rect.Y}, target(rect.Width, rect.Height));
+    }
     // Throws ScreenAccessError when the desktop cannot give pixels at all, so that the user
     // learns it at start-up rather than at the first capture.
     virtual void CheckAccess() {}

@@ -86,8 +86,8 @@ DesktopPorts CreateDesktopPorts() {
     ports.Shell = std::make_unique<XdgDesktop>();
     ports.Boxes = std::make_unique<QtMessageBoxes>();
     ports.Sound = std::make_unique<QtSoundPlayer>();
-    ports.Wm = std::make_unique<X11WindowManager>();
     const SessionKind session = CurrentSession();
+    ports.Wm = std::make_unique<X11WindowManager>(session == SessionKind::Wayland);
     if (session == SessionKind::Wayland) {
         // The session's X server sees the program's windows but none of the desktop's pixels,
         // and the pointer only over its own windows.

@@ -3,6 +3,7 @@
 #include "platform/portal/PortalScreenSource.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/portal/PortalScreenshot.h"
@@ -29,6 +30,37 @@ void PortalScreenSource::CopyArea(ScreenPoint origin, const PixelBuffer& target)
     CheckAccess();
     const std::optional<QImage> picture = FPortal->Take(false, kAnswerTime);
     if (picture) CopyOut(*picture, origin, target);
+}
+
+void PortalScreenSource::CopyPicture(const ScreenRect& rect, const PictureTarget& target) {
+    CheckAccess();
+    const std::optional<QImage> picture = FPortal->Take(false, kAnswerTime);
+    if (!picture) return;
+    const ScreenRect pixels =
+        PictureRect(rect, {picture->width(), picture->height()}, ScreenEdges());
+    CopyOut(*picture, {pixels.X, pixels.Y}, target(pixels.Width, pixels.Height));
+}
+
+ScreenRect PortalScreenSource::PictureRect(const ScreenRect& rect, ScreenPoint picture,
+                                           ScreenPoint screen) {
+    if (screen.X <= 0 || screen.Y <= 0 || (picture.X == screen.X && picture.Y == screen.Y)) {
+        return rect;
+    }
+    const double sx = double(picture.X) / screen.X;
+    const double sy = double(picture.Y) / screen.Y;
+    const auto at = [](int64_t v, double s) { return static_cast<int32_t>(std::llround(v * s)); };
+    const int32_t left = at(rect.X, sx), top = at(rect.Y, sy);
+    return {left, top, at(int64_t{rect.X} + rect.Width, sx) - left,
+            at(int64_t{rect.Y} + rect.Height, sy) - top};
+}
+
+ScreenPoint PortalScreenSource::ScreenEdges() {
+    ScreenPoint edges;
+    for (const Monitor& m : FLayout->Monitors()) {
+        edges.X = std::max(edges.X, m.Bounds.X + m.Bounds.Width);
+        edges.Y = std::max(edges.Y, m.Bounds.Y + m.Bounds.Height);
+    }
+    return edges;
 }
 
 void PortalScreenSource::CopyOut(const QImage& picture, ScreenPoint origin,
@@ -69,14 +101,10 @@ WindowId PortalScreenSource::WindowAt(ScreenPoint point) {
     // The X server's root window stands for everything it cannot see.
     const std::optional<ScreenRect> frame = FLayout->WindowFrame(window);
     if (!frame) return WindowId::None;
-    int32_t right = 0, bottom = 0;
-    for (const Monitor& m : FLayout->Monitors()) {
-        right = std::max(right, m.Bounds.X + m.Bounds.Width);
-        bottom = std::max(bottom, m.Bounds.Y + m.Bounds.Height);
-    }
-    const bool wholeScreen =
-        frame->X <= 0 && frame->Y <= 0 && frame->X + frame->Width >= right &&
-        frame->Y + frame->Height >= bottom;
+    const ScreenPoint edges = ScreenEdges();
+    const bool wholeScreen = frame->X <= 0 && frame->Y <= 0 &&
+                             frame->X + frame->Width >= edges.X &&
+                             frame->Y + frame->Height >= edges.Y;
     return wholeScreen ? WindowId::None : window;
 }
 

@@ -27,6 +27,9 @@ public:
     ~PortalScreenSource() override;
 
     void CopyArea(ScreenPoint origin, const PixelBuffer& target) override;
+    // One screenshot; where the desktop's picture has more pixels than its X server has
+    // coordinates (a scaled output), the rectangle is cut from it at the picture's resolution.
+    void CopyPicture(const ScreenRect& rect, const PictureTarget& target) override;
     void CheckAccess() override;
     bool PickArea(std::vector<uint8_t>& pixels, int32_t& width, int32_t& height) override;
     bool PicksWindowsItself() override { return !FLayoutKnowsAllWindows; }
@@ -54,10 +57,17 @@ public:
     // screen's) out of `picture` into `target`; parts outside the picture are left as they were.
     static void CopyOut(const QImage& picture, ScreenPoint origin, const PixelBuffer& target);
 
+    // The rectangle's pixels in a picture of `picture` pixels that shows a screen of `screen`
+    // coordinates (width and height of both, from the screen's (0, 0)).
+    static ScreenRect PictureRect(const ScreenRect& rect, ScreenPoint picture, ScreenPoint screen);
+
     // How long the user has to answer the desktop's question or finish its picker.
     static constexpr std::chrono::seconds kAnswerTime{60};
 
 private:
+    // The right and bottom edges of the monitors, in the layout's coordinates.
+    ScreenPoint ScreenEdges();
+
     std::unique_ptr<ScreenSource> FLayout;
     std::unique_ptr<PortalScreenshot> FPortal;
     bool FLayoutKnowsAllWindows;

@@ -3,7 +3,10 @@
 #include "platform/portal/PortalScreenshot.h"
 
 #include <QDBusArgument>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -32,6 +35,14 @@ const QString kInterface = QStringLiteral("org.freedesktop.portal.Screenshot");
     throw ScreenAccessError(Reason::Unavailable, "The desktop could not take the picture.");
 }
 
+// Some portal backends save into the user's pictures folder and fail as if refused when it
+// is missing (a fresh account): makes it, and says whether it was missing.
+bool MadePicturesFolder() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty() || QFileInfo::exists(folder)) return false;
+    return QDir().mkpath(folder);
+}
+
 uint8_t Channel(double value) {
     if (!std::isfinite(value)) return 0;
     return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
@@ -48,12 +59,17 @@ bool PortalScreenshot::Available() {
 
 std::optional<QImage> PortalScreenshot::Take(bool interactive,
                                              std::chrono::milliseconds timeout) {
-    PortalRequest request(FBus);
-    const PortalReply reply =
-        request.Call(kInterface, QStringLiteral("Screenshot"), {QString()},
-                     {{QStringLiteral("interactive"), interactive},
-                      {QStringLiteral("modal"), interactive}},
-                     timeout);
+    const auto ask = [&] {
+        PortalRequest request(FBus);
+        return request.Call(kInterface, QStringLiteral("Screenshot"), {QString()},
+                            {{QStringLiteral("interactive"), interactive},
+                             {QStringLiteral("modal"), interactive}},
+                            timeout);
+    };
+    PortalReply reply = ask();
+    if (reply.State == PortalReply::Status::Answered && reply.Response == 1 && MadePicturesFolder()) {
+        reply = ask();
+    }
     if (interactive && reply.State == PortalReply::Status::Answered && reply.Response == 1) {
         return std::nullopt;
     }

@@ -2,11 +2,14 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/X11WindowManager.h"
 
+#include <xcb/randr.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -41,6 +44,43 @@ xcb_window_t ActiveWindow(xcb_connection_t* c) {
         &std::free);
     if (!reply || xcb_get_property_value_length(reply.get()) < 4) return XCB_WINDOW_NONE;
     return *static_cast<xcb_window_t*>(xcb_get_property_value(reply.get()));
+}
+
+// Sends a window manager request about `window` to the root window.
+void SendRequest(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type,
+                 std::array<uint32_t, 5> data) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    std::copy(data.begin(), data.end(), event.data.data32);
+    xcb_send_event(c, 0, Root(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+}
+
+// The indices of the topmost, bottommost, leftmost and rightmost monitors, in the server's
+// monitor order; all 0 when it lists none.
+std::array<uint32_t, 4> OuterMonitors(xcb_connection_t* c) {
+    std::array<uint32_t, 4> outer{0, 0, 0, 0};
+    std::unique_ptr<xcb_randr_get_monitors_reply_t, decltype(&std::free)> reply(
+        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, Root(c), 1), nullptr),
+        &std::free);
+    if (!reply) return outer;
+    std::vector<xcb_randr_monitor_info_t> monitors;
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
+         xcb_randr_monitor_info_next(&it)) {
+        monitors.push_back(*it.data);
+    }
+    for (uint32_t i = 0; i < monitors.size(); ++i) {
+        const auto& m = monitors[i];
+        if (m.y < monitors[outer[0]].y) outer[0] = i;
+        if (m.y + m.height > monitors[outer[1]].y + monitors[outer[1]].height) outer[1] = i;
+        if (m.x < monitors[outer[2]].x) outer[2] = i;
+        if (m.x + m.width > monitors[outer[3]].x + monitors[outer[3]].width) outer[3] = i;
+    }
+    return outer;
 }
 
 }  // namespace
@@ -108,6 +148,34 @@ bool X11WindowManager::ShapeWindow(uintptr_t window, const std::vector<ScreenRec
     }
     xcb_flush(c);
     return true;
+}
+
+void X11WindowManager::CoverAllMonitors(uintptr_t window) {
+    if (!FFullScreenCovers) return;
+    xcb_connection_t* c = Connection();
+    if (!c) return;
+    const auto id = static_cast<xcb_window_t>(window);
+    const auto [top, bottom, left, right] = OuterMonitors(c);
+    // A window not mapped yet carries its state and monitors as properties; the toolkit keeps
+    // them when it maps the window. A mapped one asks with requests (1: add).
+    const xcb_atom_t fullScreen = Atom(c, "_NET_WM_STATE_FULLSCREEN");
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> states(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, id, Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+                               nullptr),
+        &std::free);
+    const auto* held = states ? static_cast<const xcb_atom_t*>(xcb_get_property_value(states.get())) : nullptr;
+    const int count = states ? xcb_get_property_value_length(states.get()) / 4 : 0;
+    if (std::find(held, held + count, fullScreen) == held + count) {
+        xcb_change_property(c, XCB_PROP_MODE_APPEND, id, Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM,
+                            32, 1, &fullScreen);
+    }
+    const uint32_t spanned[] = {top, bottom, left, right};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_NET_WM_FULLSCREEN_MONITORS"),
+                        XCB_ATOM_CARDINAL, 32, 4, spanned);
+    SendRequest(c, id, Atom(c, "_NET_WM_FULLSCREEN_MONITORS"), {top, bottom, left, right, 1});
+    SendRequest(c, id, Atom(c, "_NET_WM_STATE"),
+                {1, Atom(c, "_NET_WM_STATE_FULLSCREEN"), Atom(c, "_NET_WM_STATE_ABOVE"), 1, 0});
+    xcb_flush(c);
 }
 
 }  // namespace dravemo

@@ -12,10 +12,18 @@ namespace dravemo {
 // Without an X11 display every operation does nothing.
 class X11WindowManager : public WindowManager {
 public:
+    // With `fullScreenCovers` windows that cover the monitors ask for the full-screen state: a
+    // Wayland desktop keeps its panels above its X server's windows otherwise.
+    explicit X11WindowManager(bool fullScreenCovers = false) : FFullScreenCovers(fullScreenCovers) {}
+
     bool IsForeground(uintptr_t window) override;
     void RequestForeground(uintptr_t window) override;
     void KeepOffTaskbar(uintptr_t window) override;
     bool ShapeWindow(uintptr_t window, const std::vector<ScreenRect>& rects) override;
+    void CoverAllMonitors(uintptr_t window) override;
+
+private:
+    bool FFullScreenCovers;
 };
 
 }  // namespace dravemo

@@ -12,6 +12,8 @@ BUILD_PACKAGES=(
   libsm-dev libice-dev
   zlib1g-dev libjpeg62-turbo-dev libgif-dev
   libtesseract-dev libcurl4-openssl-dev libicu-dev
+  # The Wayland test programs: the client library and the protocols they speak.
+  libwayland-dev wayland-protocols plasma-wayland-protocols
 )
 # Everything running the program needs besides the build (a virtual display when there is none).
 RUN_PACKAGES=(
@@ -31,6 +33,14 @@ TEST_PACKAGES=(
   ffmpeg pulseaudio pulseaudio-utils
   tesseract-ocr openssl python3
   kwin-x11 xtrace
+  # Headless Wayland desktops (tests/wayland): a session bus, PipeWire and the desktop portal
+  # with each desktop's backend; GNOME Shell, KWin (its portal aborts without the Plasma and
+  # QML packages) and sway, each with Xwayland.
+  dbus-daemon libglib2.0-bin pipewire wireplumber xdg-desktop-portal xwayland
+  gnome-shell xdg-desktop-portal-gnome xdg-desktop-portal-gtk
+  kwin-wayland xdg-desktop-portal-kde plasma-workspace qml-module-org-kde-kirigami2
+  qml-module-qtquick-controls2 qml-module-qtquick-layouts qtwayland5
+  sway xdg-desktop-portal-wlr
 )
 
 # Installs the given Debian packages that are missing. As root this runs apt-get; otherwise it

@@ -48,7 +48,7 @@ TEST_F(CommandLine, APendingDragServesOtherRequestsAndUninstEndsIt) {
 
 TEST_F(CommandLine, RequestsAreServedDuringAStartUpMessageBox) {
     // Print held by another program: the start-up reports it in a box that waits for the user.
-    KeyGrabbingClient other(session.display.Name());
+    KeyGrabbingClient other(session.DisplayName());
     const auto print = other.Keycodes(XK_Print);
     ASSERT_EQ(other.GrabInEveryLockState(print, 0), 4 * static_cast<int>(print.size()));
     auto first = session.Start();

@@ -5,50 +5,80 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/posix/SocketInstanceLocator.h"
 
 namespace dravemo::test {
 
 DravemoSession::DravemoSession(const std::string& screenSize, WindowManagerKind windowManager)
-    : display(screenSize, windowManager) {
+    : FOwnDisplay(std::make_unique<VirtualDisplay>(screenSize, windowManager)),
+      FDesktop(*FOwnDisplay) {
     ::chmod(runtime.Str().c_str(), 0700);
     std::filesystem::create_directories(Desktop());
 }
 
+DravemoSession::DravemoSession(const TestDesktop& desktop) : FDesktop(desktop) {
+    // A runtime folder left by the program of an earlier session on the same desktop.
+    std::filesystem::remove_all(RuntimeFolder());
+    std::filesystem::create_directories(Desktop());
+    HandOverHome();
+}
+
+DravemoSession::~DravemoSession() {
+    if (!FOwnDisplay) {
+        std::error_code ignored;
+        std::filesystem::remove_all(RuntimeFolder(), ignored);
+    }
+}
+
 ChildProcess::Env DravemoSession::Env() const {
     ChildProcess::Env env{
-        {"DISPLAY", display.Name()},
-        {"HOME", home.Str()},
         {"XDG_RUNTIME_DIR", runtime.Str()},
-        {"-XDG_CONFIG_HOME", ""},
         {"QT_QPA_PLATFORM", "xcb"},
         {"LANG", "en_US.UTF-8"},
         {"-LC_ALL", ""},
         {"-LC_MESSAGES", ""},
+        // The program finds out itself what kind of session it runs in.
+        {"-DRAVEMO_SESSION", ""},
         // No real service: the announcement check is off, uploads go to a closed port.
         {"DRAVEMO_ANNOUNCE_URL", ""},
         {"DRAVEMO_UPLOAD_HOST", "http://127.0.0.1:9"}};
-    for (const auto& [name, value] : Extra) env[name] = value;
-    return env;
+    env = Overlay(env, FDesktop.Env());
+    env = Overlay(env, {{"HOME", home.Str()}, {"-XDG_CONFIG_HOME", ""}});
+    return Overlay(env, Extra);
 }
 
 std::unique_ptr<ChildProcess> DravemoSession::Start(const std::vector<std::string>& arguments,
                                                     bool captureOutput) {
     std::vector<std::string> argv{DRAVEMO_BINARY};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return std::make_unique<ChildProcess>(argv, Env(), captureOutput);
+    return std::make_unique<ChildProcess>(argv, Env(), captureOutput, FDesktop.User());
 }
 
 RunResult DravemoSession::Run(const std::vector<std::string>& arguments,
                               std::chrono::milliseconds timeout) {
     std::vector<std::string> argv{DRAVEMO_BINARY};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return test::Run(argv, Env(), timeout);
+    return test::Run(argv, Env(), timeout, FDesktop.User());
+}
+
+RunResult DravemoSession::RunThere(const std::vector<std::string>& argv,
+                                   std::chrono::milliseconds timeout) const {
+    return test::Run(argv, Env(), timeout, FDesktop.User());
 }
 
 bool DravemoSession::WaitForInstance(std::chrono::milliseconds timeout) {
+    if (!FDesktop.User().empty()) {
+        // The program answers only its own account: the message goes from there.
+        return WaitUntil(
+            [&] {
+                return SendFromAccount({"0x0400", "0"}, timeout).has_value();
+            },
+            timeout);
+    }
     SocketInstanceLocator locator(RuntimeFolder());
     if (!WaitUntil([&] { return locator.WindowExists(); }, timeout)) return false;
     // The socket listens before the start-up has run; a message that is ignored (WM_USER with
@@ -62,7 +92,7 @@ bool DravemoSession::WaitForInstance(std::chrono::milliseconds timeout) {
 }
 
 std::vector<std::string> DravemoSession::VisibleWindows(const std::string& title) const {
-    const RunResult r = test::Run({"xdotool", "search", "--onlyvisible", "--name", title}, Env());
+    const RunResult r = RunThere({"xdotool", "search", "--onlyvisible", "--name", title});
     std::vector<std::string> ids;
     std::istringstream lines(r.Output);
     for (std::string line; std::getline(lines, line);) {
@@ -74,11 +104,20 @@ std::vector<std::string> DravemoSession::VisibleWindows(const std::string& title
 std::optional<int32_t> DravemoSession::Send(uint32_t message, uint32_t param,
                                             const QByteArray& payload) {
     // Generous: some requests wait for the user (a drag) or run slowly under the sanitizers.
-    SocketInstanceLocator locator(RuntimeFolder(), std::chrono::minutes(2));
+    constexpr auto patience = std::chrono::minutes(2);
+    if (!FDesktop.User().empty()) {
+        if (!payload.isEmpty()) throw std::logic_error("only command texts go from the account");
+        return SendFromAccount({std::to_string(message), std::to_string(param)}, patience);
+    }
+    SocketInstanceLocator locator(RuntimeFolder(), patience);
     return locator.Send({message, param, payload});
 }
 
 std::optional<int32_t> DravemoSession::SendCommand(const QString& json, uint32_t dwData) {
+    if (!FDesktop.User().empty()) {
+        return SendFromAccount({"0x004A", std::to_string(dwData), json.toStdString()},
+                               std::chrono::minutes(2));
+    }
     QByteArray block;
     for (QChar c : json) {
         block.append(static_cast<char>(c.unicode() & 0xFF));
@@ -88,10 +127,39 @@ std::optional<int32_t> DravemoSession::SendCommand(const QString& json, uint32_t
     return Send(0x004A, dwData, block);
 }
 
+std::optional<int32_t> DravemoSession::SendFromAccount(const std::vector<std::string>& arguments,
+                                                       std::chrono::milliseconds timeout) const {
+    // dravemo_send waits up to two minutes for an answer; it answers 3 when there is none.
+    std::vector<std::string> argv{DRAVEMO_SEND, RuntimeFolder()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const RunResult r = RunThere(argv, timeout + std::chrono::seconds(5));
+    // The answer is the last line; warnings of the tools may come before it.
+    const size_t end = r.Output.find_last_not_of('\n');
+    const size_t start = end == std::string::npos ? 0 : r.Output.find_last_of('\n', end) + 1;
+    int answer = 0;
+    if (r.Exit != 0 || std::sscanf(r.Output.c_str() + start, "%d", &answer) != 1) {
+        return std::nullopt;
+    }
+    return answer;
+}
+
 void DravemoSession::WriteSettings(const std::string& valueLines) const {
     WriteFile(RegistryPath(),
               "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvantel\\Dravemo]\r\n" + valueLines +
                   "\r\n");
+    HandOverHome();
+}
+
+void DravemoSession::ClearDesktopFolder() const {
+    std::filesystem::remove_all(Desktop());
+    std::filesystem::create_directories(Desktop());
+    HandOverHome();
+}
+
+void DravemoSession::HandOverHome() const {
+    // The folder is made with the owner's permissions only, as a home folder is.
+    if (FDesktop.User().empty()) return;
+    HandOver(home.Path(), FDesktop.User());
 }
 
 std::vector<std::string> FilesIn(const std::filesystem::path& folder) {

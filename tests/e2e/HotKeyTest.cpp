@@ -61,7 +61,7 @@ TEST_F(HotKey, PrintCapturesInTheStoredModeAndTarget) {
 }
 
 TEST_F(HotKey, AKeyHeldElsewhereAtStartUpIsReportedAndAnotherOneChosen) {
-    KeyGrabbingClient other(session.display.Name());
+    KeyGrabbingClient other(session.DisplayName());
     const auto print = other.Keycodes(XK_Print);
     ASSERT_EQ(other.GrabInEveryLockState(print, 0), 4 * static_cast<int>(print.size()));
     dravemo = session.Start();

@@ -71,7 +71,7 @@ TEST(OutlineIdle, WhileNothingMovesTheServerIsAskedNothing) {
     // The tracing proxy cannot pass file descriptors: the toolkit must not ask for shared-memory
     // segments through it, or its connection breaks.
     env["QT_XCB_NO_MITSHM"] = "1";
-    ChildProcess dravemo({"xtrace", "-n", "-d", session.display.Name(), "-D", traced, "-o",
+    ChildProcess dravemo({"xtrace", "-n", "-d", session.DisplayName(), "-D", traced, "-o",
                           trace.string(), "--", DRAVEMO_BINARY},
                          env);
     ASSERT_TRUE(session.WaitForInstance());

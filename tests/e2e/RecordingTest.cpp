@@ -122,7 +122,7 @@ protected:
         if (g.Width <= 0 || g.Height <= 0) return 0;
         if (!screen)
             screen = std::make_unique<XcbScreenSource>(
-                XcbScreenOptions{.Display = session.display.Name()});
+                XcbScreenOptions{.Display = session.DisplayName()});
         std::vector<uint8_t> pixels(static_cast<size_t>(g.Width) * g.Height * 4);
         screen->CopyArea({g.X, g.Y}, PixelBuffer{pixels.data(), g.Width, g.Height, g.Width * 4});
         int red = 0;

@@ -12,9 +12,11 @@ std::ostream& operator<<(std::ostream& out, const Geometry& g) {
     return out << g.Width << "x" << g.Height << "+" << g.X << "+" << g.Y;
 }
 
-Geometry WindowGeometry(const std::string& id, const ChildProcess::Env& env) {
+Geometry WindowGeometry(const std::string& id, const ChildProcess::Env& env,
+                        const std::string& user) {
     Geometry g;
-    std::istringstream lines(Run({"xwininfo", "-id", id}, env).Output);
+    std::istringstream lines(
+        Run({"xwininfo", "-id", id}, env, std::chrono::seconds(30), user).Output);
     for (std::string line; std::getline(lines, line);) {
         std::sscanf(line.c_str(), "  Absolute upper-left X: %d", &g.X);
         std::sscanf(line.c_str(), "  Absolute upper-left Y: %d", &g.Y);

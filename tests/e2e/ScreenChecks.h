@@ -17,7 +17,9 @@ struct Geometry {
     bool operator==(const Geometry&) const = default;
 };
 std::ostream& operator<<(std::ostream& out, const Geometry& g);
-Geometry WindowGeometry(const std::string& id, const ChildProcess::Env& env);
+// `user`: the account the desktop's programs run as (empty: this process's own).
+Geometry WindowGeometry(const std::string& id, const ChildProcess::Env& env,
+                        const std::string& user = {});
 
 // Raw RGB pixels of an image file as ImageMagick decodes it; empty when it cannot be read.
 struct Picture {

@@ -9,13 +9,51 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 namespace dravemo::test {
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Env& env,
-                           bool captureOutput) {
+namespace {
+
+// The parent of a process as /proc tells it; -1 when there is no such process.
+pid_t ParentOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    // The command name in parentheses may hold spaces and parentheses of its own.
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos) return -1;
+    std::istringstream rest(stat.substr(end + 1));
+    char state = 0;
+    pid_t parent = -1;
+    rest >> state >> parent;
+    return parent;
+}
+
+// A child process of `parent`; -1 when it has none.
+pid_t ChildOf(pid_t parent) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = std::stoi(name);
+        if (ParentOf(pid) == parent) return pid;
+    }
+    return -1;
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Env& env, bool captureOutput,
+                           const std::string& user)
+    : FThroughRunuser(!user.empty()) {
+    std::vector<std::string> command;
+    if (FThroughRunuser) command = {"runuser", "-p", "-u", user, "--"};
+    command.insert(command.end(), argv.begin(), argv.end());
     int pipeFds[2] = {-1, -1};
     if (captureOutput && ::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     FPid = ::fork();
@@ -36,7 +74,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Env& env,
         int devnull = ::open("/dev/null", O_RDONLY);
         if (devnull >= 0) ::dup2(devnull, 0);
         std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        for (const auto& a : command) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         ::execvp(args[0], args.data());
         ::_exit(127);
@@ -51,11 +89,31 @@ ChildProcess::~ChildProcess() {
     if (!FExit) {
         Terminate();
         if (!Wait(std::chrono::seconds(3))) {
-            ::kill(FPid, SIGKILL);
+            Signal(SIGKILL);
+            if (!Wait(std::chrono::seconds(1))) ::kill(FPid, SIGKILL);
             Wait(std::chrono::seconds(3));
         }
     }
     if (FOutFd >= 0) ::close(FOutFd);
+}
+
+pid_t ChildProcess::Pid() {
+    if (!FThroughRunuser) return FPid;
+    // runuser starts the program a moment after it has started itself.
+    for (int attempt = 0; attempt < 400; ++attempt) {
+        if (FProgramPid > 0 && ParentOf(FProgramPid) == FPid) return FProgramPid;
+        if (!Running()) return -1;
+        FProgramPid = ChildOf(FPid);
+        if (FProgramPid > 0) return FProgramPid;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return -1;
+}
+
+void ChildProcess::Signal(int signal) {
+    if (FExit || FPid <= 0) return;
+    const pid_t target = Pid();
+    if (target > 0) ::kill(target, signal);
 }
 
 void ChildProcess::Drain(bool block) {
@@ -96,13 +154,23 @@ std::optional<int> ChildProcess::Wait(std::chrono::milliseconds timeout) {
     return FExit;
 }
 
-void ChildProcess::Terminate() {
-    if (!FExit && FPid > 0) ::kill(FPid, SIGTERM);
+void ChildProcess::Terminate() { Signal(SIGTERM); }
+
+ChildProcess::Env Overlay(ChildProcess::Env base, const ChildProcess::Env& top) {
+    for (const auto& [name, value] : top) {
+        if (name.front() == '-') {
+            base.erase(name.substr(1));
+        } else {
+            base.erase("-" + name);
+        }
+        base[name] = value;
+    }
+    return base;
 }
 
 RunResult Run(const std::vector<std::string>& argv, const ChildProcess::Env& env,
-              std::chrono::milliseconds timeout) {
-    ChildProcess child(argv, env, true);
+              std::chrono::milliseconds timeout, const std::string& user) {
+    ChildProcess child(argv, env, true, user);
     RunResult result;
     auto exit = child.Wait(timeout);
     result.Exit = exit ? *exit : -1;

@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/TempDir.h"
 
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -40,6 +42,22 @@ void WriteFile(const std::filesystem::path& path, const std::string& content) {
 mode_t ModeOf(const std::filesystem::path& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+void HandOver(const std::filesystem::path& path, const std::string& user) {
+    if (user.empty()) return;
+    const passwd* account = ::getpwnam(user.c_str());
+    if (!account) throw std::runtime_error("no account " + user);
+    const auto give = [&](const std::filesystem::path& p) {
+        if (::lchown(p.c_str(), account->pw_uid, account->pw_gid) != 0) {
+            throw std::runtime_error("cannot hand " + p.string() + " over to " + user);
+        }
+    };
+    give(path);
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(path))) return;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
+        give(entry.path());
+    }
 }
 
 mode_t CurrentUmask() {

@@ -32,6 +32,9 @@ std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& content);
 // The permission bits of a file or folder; 0 when it cannot be read.
 mode_t ModeOf(const std::filesystem::path& path);
+// Makes `user` the owner of a file or folder and of everything in it; nothing for an empty
+// `user` (this process's own account).
+void HandOver(const std::filesystem::path& path, const std::string& user);
 // The process's file creation mask.
 mode_t CurrentUmask();
 

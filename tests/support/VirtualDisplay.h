@@ -7,6 +7,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDesktop.h"
 
 namespace dravemo::test {
 
@@ -18,15 +19,15 @@ enum class WindowManagerKind { None, Openbox, KWin };
 // A private X display for one test: Xvfb on a free display number, with a window manager. Sets
 // DISPLAY in this process while it lives, so that in-process X clients and children started
 // afterwards use it.
-class VirtualDisplay {
+class VirtualDisplay : public TestDesktop {
 public:
     explicit VirtualDisplay(const std::string& size = "1280x800x24",
                             WindowManagerKind windowManager = WindowManagerKind::Openbox);
-    ~VirtualDisplay();
+    ~VirtualDisplay() override;
 
     const std::string& Name() const { return FName; }
     // Environment entries that point a child at this display.
-    ChildProcess::Env Env() const { return {{"DISPLAY", FName}}; }
+    ChildProcess::Env Env() const override { return {{"DISPLAY", FName}}; }
 
 private:
     // Starts the window manager and waits until it frames windows.

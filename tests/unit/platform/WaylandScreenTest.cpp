@@ -68,5 +68,27 @@ TEST(PortalScreenSource, CopiesTheRectangleAndLeavesWhatLiesOutside) {
     }
 }
 
+// At an output scale of 2 the X server's coordinates are half the picture's pixels.
+TEST(PortalScreenSource, MapsScreenRectanglesOntoThePicturesPixels) {
+    struct Case {
+        ScreenRect rect;
+        ScreenPoint picture, screen;
+        ScreenRect expected;
+    };
+    const Case cases[] = {
+        {{10, 20, 30, 40}, {1280, 800}, {1280, 800}, {10, 20, 30, 40}},
+        {{10, 20, 30, 40}, {2560, 1600}, {1280, 800}, {20, 40, 60, 80}},
+        {{0, 0, 1280, 800}, {2560, 1600}, {1280, 800}, {0, 0, 2560, 1600}},
+        // 1.5: edges rounded, so that neighbouring rectangles share their edge.
+        {{1, 1, 3, 3}, {1920, 1200}, {1280, 800}, {2, 2, 4, 4}},
+        // Nothing known of the screen: the rectangle as it is.
+        {{5, 5, 10, 10}, {2560, 1600}, {0, 0}, {5, 5, 10, 10}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PortalScreenSource::PictureRect(c.rect, c.picture, c.screen), c.expected)
+            << c.rect.X << "," << c.rect.Y << " " << c.picture.X;
+    }
+}
+
 }  // namespace
 }  // namespace dravemo
