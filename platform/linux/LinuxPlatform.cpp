@@ -87,7 +87,6 @@ DesktopPorts CreateDesktopPorts() {
     ports.Boxes = std::make_unique<QtMessageBoxes>();
     ports.Sound = std::make_unique<QtSoundPlayer>();
     const SessionKind session = CurrentSession();
-    ports.Wm = std::make_unique<X11WindowManager>(session == SessionKind::Wayland);
     if (session == SessionKind::Wayland) {
         // The session's X server sees the program's windows but none of the desktop's pixels,
         // and the pointer only over its own windows.
@@ -99,8 +98,11 @@ DesktopPorts CreateDesktopPorts() {
         if (sway) layout = std::make_unique<SwayScreenSource>(std::move(sway), std::move(layout));
         ports.Screen = std::make_unique<PortalScreenSource>(
             std::move(layout), std::make_unique<PortalScreenshot>(), knowsAllWindows);
+        // Sway shows its X server's windows whole, whatever their shapes.
+        ports.Wm = std::make_unique<X11WindowManager>(true, !knowsAllWindows);
     } else {
         ports.Screen = std::make_unique<XcbScreenSource>();
+        ports.Wm = std::make_unique<X11WindowManager>();
     }
     ports.Session = std::make_unique<PosixSessionEvents>();
     ports.Server = std::make_unique<SocketMessageServer>(RuntimeFolder());

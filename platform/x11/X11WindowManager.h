@@ -14,16 +14,20 @@ class X11WindowManager : public WindowManager {
 public:
     // With `fullScreenCovers` windows that cover the monitors ask for the full-screen state: a
     // Wayland desktop keeps its panels above its X server's windows otherwise.
-    explicit X11WindowManager(bool fullScreenCovers = false) : FFullScreenCovers(fullScreenCovers) {}
+    // With `shapesShown` false the desktop shows shaped windows whole.
+    explicit X11WindowManager(bool fullScreenCovers = false, bool shapesShown = true)
+        : FFullScreenCovers(fullScreenCovers), FShapesShown(shapesShown) {}
 
     bool IsForeground(uintptr_t window) override;
     void RequestForeground(uintptr_t window) override;
     void KeepOffTaskbar(uintptr_t window) override;
     bool ShapeWindow(uintptr_t window, const std::vector<ScreenRect>& rects) override;
     void CoverAllMonitors(uintptr_t window) override;
+    bool ShowsShapes() override { return FShapesShown; }
 
 private:
     bool FFullScreenCovers;
+    bool FShapesShown;
 };
 
 }  // namespace dravemo
