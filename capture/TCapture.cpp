@@ -194,11 +194,11 @@ TRect TCapture::MonitorAt(const std::vector<Monitor>& monitors, TPoint point) {
 TRect TCapture::PointerMonitor(const std::vector<Monitor>& monitors, std::optional<TPoint> point) {
     if (point) return MonitorAt(monitors, *point);
     if (monitors.empty()) throw std::runtime_error("The screen reports no monitor.");
-    const auto focused = std::find_if(monitors.begin(), monitors.end(),
-                                      [](const Monitor& m) { return m.Focused; });
+    const auto focused =
+        std::find_if(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.Focused; });
     if (focused != monitors.end()) return ToRect(focused->Bounds);
-    const auto primary = std::find_if(monitors.begin(), monitors.end(),
-                                      [](const Monitor& m) { return m.Primary; });
+    const auto primary =
+        std::find_if(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.Primary; });
     return ToRect(primary != monitors.end() ? primary->Bounds : monitors.front().Bounds);
 }
 

@@ -70,8 +70,7 @@ public:
     static TRect MonitorAt(const std::vector<Monitor>& monitors, TPoint point);
     // The monitor under the point when there is one, else the focused one, else the primary
     // one (else the first). Throws std::runtime_error for an empty list.
-    static TRect PointerMonitor(const std::vector<Monitor>& monitors,
-                                std::optional<TPoint> point);
+    static TRect PointerMonitor(const std::vector<Monitor>& monitors, std::optional<TPoint> point);
 
 private:
     // Capture(bitmap, rect); `onScreen` says that the rectangle lies wholly on the screen, so

@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "capture/OutlineSide.h"
 #include "capture/OutlinePlacement.h"
+#include "capture/OutlineSide.h"
 #include "capture/TCapture.h"
 #include "platform/WindowManager.h"
 

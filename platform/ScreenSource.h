@@ -68,8 +68,8 @@ inline void KeepOnePrimary(std::vector<Monitor>& monitors) {
         return m.Bounds.X <= 0 && m.Bounds.Y <= 0 && m.Bounds.X + m.Bounds.Width > 0 &&
                m.Bounds.Y + m.Bounds.Height > 0;
     };
-    auto primary = std::find_if(monitors.begin(), monitors.end(),
-                                [](const Monitor& m) { return m.Primary; });
+    auto primary =
+        std::find_if(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.Primary; });
     if (primary == monitors.end()) {
         primary = std::find_if(monitors.begin(), monitors.end(), holdsOrigin);
         if (primary == monitors.end()) primary = monitors.begin();

@@ -35,7 +35,9 @@ UniqueFd SwayIpc::Connect() const {
     }
     std::memcpy(address.sun_path, FPath.c_str(), FPath.size() + 1);
     UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!fd.Valid()) throw std::runtime_error("No socket for the compositor: " + std::string(std::strerror(errno)));
+    if (!fd.Valid())
+        throw std::runtime_error("No socket for the compositor: " +
+                                 std::string(std::strerror(errno)));
     while (::connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         if (errno == EINTR) continue;
         throw std::runtime_error("The compositor does not answer on " + FPath + ": " +
@@ -83,7 +85,8 @@ std::string SwayIpc::Exchange(Message type, std::string_view payload) {
     std::memcpy(&replyType, head + kMagic.size() + 4, 4);
     if (replyType != static_cast<uint32_t>(type)) {
         throw std::runtime_error("The compositor answered message " + std::to_string(replyType) +
-                                 " to request " + std::to_string(static_cast<uint32_t>(type)) + ".");
+                                 " to request " + std::to_string(static_cast<uint32_t>(type)) +
+                                 ".");
     }
     if (length > kMaxReply) {
         throw std::runtime_error("The compositor's answer claims " + std::to_string(length) +

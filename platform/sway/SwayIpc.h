@@ -16,7 +16,12 @@ namespace dravemo {
 // then the JSON payload. Keeps one connection and opens it again after a failed request.
 class SwayIpc {
 public:
-    enum class Message : uint32_t { GetWorkspaces = 1, GetOutputs = 3, GetTree = 4, GetVersion = 7 };
+    enum class Message : uint32_t {
+        GetWorkspaces = 1,
+        GetOutputs = 3,
+        GetTree = 4,
+        GetVersion = 7
+    };
 
     // Connects to the socket. Throws std::runtime_error when nobody listens there.
     explicit SwayIpc(std::string socketPath,

@@ -33,7 +33,9 @@ public:
     WindowId ActiveWindow() override;
     WindowId WindowAt(ScreenPoint point) override;
     std::optional<ScreenRect> WindowFrame(WindowId window) override;
-    std::optional<ScreenColor> PixelAt(ScreenPoint point) override { return FXServer->PixelAt(point); }
+    std::optional<ScreenColor> PixelAt(ScreenPoint point) override {
+        return FXServer->PixelAt(point);
+    }
     // The compositor reports nothing of the pointer: every question asks anew.
     std::unique_ptr<DesktopWatch> WatchDesktop() override { return nullptr; }
 

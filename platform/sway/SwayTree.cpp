@@ -2,10 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/sway/SwayTree.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 
@@ -42,8 +41,8 @@ int64_t Integer(const json& value, int64_t least, int64_t most, const char* what
 }
 
 int32_t Coordinate(const json& rect, const char* key, int32_t least) {
-    return static_cast<int32_t>(Integer(Member(rect, key), least,
-                                        std::numeric_limits<int32_t>::max(), key));
+    return static_cast<int32_t>(
+        Integer(Member(rect, key), least, std::numeric_limits<int32_t>::max(), key));
 }
 
 ScreenRect RectOf(const json& node, const char* key) {
@@ -100,7 +99,8 @@ public:
         const std::string shown = Text(output, "current_workspace");
         for (const json& workspace : Children(output, "nodes")) {
             if (Text(workspace, "type") != "workspace") continue;
-            FWorkspace = Integer(Member(workspace, "id"), 0, std::numeric_limits<int64_t>::max(), "id");
+            FWorkspace =
+                Integer(Member(workspace, "id"), 0, std::numeric_limits<int64_t>::max(), "id");
             // Without the windows' own word, a workspace is shown when its output shows it.
             FWorkspaceShown = shown.empty() || Text(workspace, "name") == shown;
             Focus(workspace, WindowId::None);
@@ -120,7 +120,8 @@ private:
         if (depth > kMaxDepth) throw Garbage("the tree is nested too deeply");
         const json& children = Children(parent, key);
         // A stacked container shows every child's title above the one shown.
-        const size_t titles = !floating && Text(parent, "layout") == "stacked" ? children.size() : 1;
+        const size_t titles =
+            !floating && Text(parent, "layout") == "stacked" ? children.size() : 1;
         for (const json& node : children) {
             if (Children(node, "nodes").empty() && Children(node, "floating_nodes").empty()) {
                 View(node, floating, titles);
@@ -139,14 +140,15 @@ private:
         // The rectangle leaves out the title bars above it.
         const int64_t header = int64_t{RectOf(node, "deco_rect").Height} * int64_t(titles);
         window.Frame = rect;
-        window.Frame.Y = static_cast<int32_t>(std::max<int64_t>(
-            int64_t{rect.Y} - header, std::numeric_limits<int32_t>::min()));
-        window.Frame.Height = static_cast<int32_t>(std::min<int64_t>(
-            int64_t{rect.Height} + (int64_t{rect.Y} - window.Frame.Y),
-            std::numeric_limits<int32_t>::max()));
+        window.Frame.Y = static_cast<int32_t>(
+            std::max<int64_t>(int64_t{rect.Y} - header, std::numeric_limits<int32_t>::min()));
+        window.Frame.Height = static_cast<int32_t>(
+            std::min<int64_t>(int64_t{rect.Height} + (int64_t{rect.Y} - window.Frame.Y),
+                              std::numeric_limits<int32_t>::max()));
         window.Visible = Flag(node, "visible", FWorkspaceShown);
         window.Floating = floating;
-        window.Fullscreen = Integer(node.value("fullscreen_mode", json(0)), 0, 2, "fullscreen_mode") != 0;
+        window.Fullscreen =
+            Integer(node.value("fullscreen_mode", json(0)), 0, 2, "fullscreen_mode") != 0;
         window.Workspace = FWorkspace;
         Focus(node, window.Id);
         FWindows.push_back(window);
@@ -162,7 +164,8 @@ json ParseJson(std::string_view text, const char* what) {
     try {
         return json::parse(text);
     } catch (const json::exception& e) {
-        throw std::runtime_error(std::string("The compositor's ") + what + " is not JSON: " + e.what());
+        throw std::runtime_error(std::string("The compositor's ") + what +
+                                 " is not JSON: " + e.what());
     }
 }
 
@@ -183,9 +186,11 @@ SwayTree SwayTree::Parse(std::string_view text) {
         tree.FRoot.Id = ContainerId(root);
         tree.FRoot.Frame = RectOf(root, "rect");
     } catch (const Garbage& e) {
-        throw std::runtime_error(std::string("The compositor's window tree cannot be read: ") + e.what() + ".");
+        throw std::runtime_error(std::string("The compositor's window tree cannot be read: ") +
+                                 e.what() + ".");
     } catch (const json::exception& e) {
-        throw std::runtime_error(std::string("The compositor's window tree cannot be read: ") + e.what());
+        throw std::runtime_error(std::string("The compositor's window tree cannot be read: ") +
+                                 e.what());
     }
     return tree;
 }
@@ -202,8 +207,9 @@ WindowId SwayTree::At(ScreenPoint point) const {
         }
         return nullptr;
     };
-    const auto fullscreen = std::find_if(FWindows.begin(), FWindows.end(),
-                                         [&](const SwayWindow& w) { return w.Fullscreen && under(w); });
+    const auto fullscreen =
+        std::find_if(FWindows.begin(), FWindows.end(),
+                     [&](const SwayWindow& w) { return w.Fullscreen && under(w); });
     if (fullscreen != FWindows.end()) {
         // Only its own workspace's floating windows (its dialogs) are drawn over it.
         const SwayWindow* dialog = topFloating(fullscreen->Workspace);
@@ -241,9 +247,11 @@ std::vector<Monitor> ParseSwayOutputs(std::string_view text) {
             monitors.push_back(monitor);
         }
     } catch (const Garbage& e) {
-        throw std::runtime_error(std::string("The compositor's list of outputs cannot be read: ") + e.what() + ".");
+        throw std::runtime_error(std::string("The compositor's list of outputs cannot be read: ") +
+                                 e.what() + ".");
     } catch (const json::exception& e) {
-        throw std::runtime_error(std::string("The compositor's list of outputs cannot be read: ") + e.what());
+        throw std::runtime_error(std::string("The compositor's list of outputs cannot be read: ") +
+                                 e.what());
     }
     KeepOnePrimary(monitors);
     return monitors;

@@ -52,7 +52,8 @@ std::string DifferenceFrom(const DecodedImage& shot, const DecodedImage& screen,
     }
     long differing = 0;
     for (int y = 0; y < r.Height; ++y) {
-        for (int x = 0; x < r.Width; ++x) differing += shot.Rgb(x, y) != screen.Rgb(r.X + x, r.Y + y);
+        for (int x = 0; x < r.Width; ++x)
+            differing += shot.Rgb(x, y) != screen.Rgb(r.X + x, r.Y + y);
     }
     return differing == 0 ? "" : std::to_string(differing) + " pixels differ";
 }
@@ -253,15 +254,18 @@ TEST_F(SwayTwoOutputs, TheLayoutIsWhatSwayAndTheXServerReport) {
     }
 
     // Floating over the picture, under its title bar and inside its borders.
-    Swaymsg(Criteria(x) +
-            "floating enable, border normal 2, resize set 200 150, move absolute position 1300 100");
+    Swaymsg(
+        Criteria(x) +
+        "floating enable, border normal 2, resize set 200 150, move absolute position 1300 100");
     // Once sway has drawn the title bar and the X server has the window's new place.
     ScreenRect content;
     EXPECT_TRUE(WaitUntil([&] {
         const json floating = Window(IsXlogo);
         content = ContentOf(floating);
-        return floating["deco_rect"]["height"] > 0 && layout.xserver->WindowFrame(xlogoId) == content;
-    })) << "the X server has the window at " << layout.xserver->WindowFrame(xlogoId)->X << ","
+        return floating["deco_rect"]["height"] > 0 &&
+               layout.xserver->WindowFrame(xlogoId) == content;
+    })) << "the X server has the window at "
+        << layout.xserver->WindowFrame(xlogoId)->X << ","
         << layout.xserver->WindowFrame(xlogoId)->Y;
     EXPECT_EQ(layout.screen.WindowFrame(xlogoId), (ScreenRect{1300, 100, 200, 150}));
     EXPECT_GT(content.Y, 100) << "a title bar above the content";
@@ -285,7 +289,9 @@ TEST_F(SwayTwoOutputs, TheLayoutIsWhatSwayAndTheXServerReport) {
 
     // The pointer: where the X server sees it over its own window, unknown over a native one.
     MovePointer(1350, 150);
-    EXPECT_TRUE(WaitUntil([&] { return layout.screen.KnownCursorPosition() == ScreenPoint{1350, 150}; }));
+    EXPECT_TRUE(WaitUntil([&] {
+        return layout.screen.KnownCursorPosition() == ScreenPoint{1350, 150};
+    }));
     MovePointer(1700, 300);
     EXPECT_TRUE(WaitUntil([&] { return !layout.screen.KnownCursorPosition(); }));
 }

@@ -37,7 +37,8 @@ public:
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path, Path().c_str(), Path().size() + 1);
-        EXPECT_EQ(::bind(FListener.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::bind(FListener.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address),
+                  0);
         EXPECT_EQ(::listen(FListener.Get(), 4), 0);
         FThread = std::thread([this] { Run(); });
     }
@@ -63,10 +64,12 @@ private:
                 std::memcpy(&length, header + 6, 4);
                 std::memcpy(&type, header + 10, 4);
                 std::string payload(length, '\0');
-                if (!framing::ReadExact(connection.Get(), payload.data(), length, std::nullopt)) break;
+                if (!framing::ReadExact(connection.Get(), payload.data(), length, std::nullopt))
+                    break;
                 {
                     std::lock_guard lock(FMutex);
-                    FRequests.push_back(std::string(header, 6) + std::to_string(type) + ":" + payload);
+                    FRequests.push_back(std::string(header, 6) + std::to_string(type) + ":" +
+                                        payload);
                 }
                 FServe(connection.Get(), type, payload);
             }
@@ -105,18 +108,21 @@ TEST(SwayIpc, GarbageTruncatedClosedAndSilentAnswersThrowAndTheNextRequestConnec
         {"another magic", [](int c, uint32_t t) { Send(c, Framed(t, "{}", "i4-ipc")); }},
         {"the wrong type", [](int c, uint32_t t) { Send(c, Framed(t + 1, "{}")); }},
         {"an event", [](int c, uint32_t t) { Send(c, Framed(t | 0x80000000u, "{}")); }},
-        {"a huge length", [](int c, uint32_t t) {
+        {"a huge length",
+         [](int c, uint32_t t) {
              std::string bytes = Framed(t, "");
              const uint32_t huge = 0xFFFFFFF0u;
              std::memcpy(bytes.data() + 6, &huge, 4);
              Send(c, bytes);
          }},
-        {"a truncated payload", [](int c, uint32_t t) {
+        {"a truncated payload",
+         [](int c, uint32_t t) {
              const std::string bytes = Framed(t, R"({"nodes":[1,2,3]})");
              Send(c, bytes.substr(0, bytes.size() - 5));
              ::shutdown(c, SHUT_RDWR);
          }},
-        {"a truncated header", [](int c, uint32_t) {
+        {"a truncated header",
+         [](int c, uint32_t) {
              Send(c, "i3-ip");
              ::shutdown(c, SHUT_RDWR);
          }},

@@ -19,8 +19,8 @@
 namespace dravemo::test {
 namespace {
 
-using PointerManager = WaylandObject<zwlr_virtual_pointer_manager_v1,
-                                     zwlr_virtual_pointer_manager_v1_destroy>;
+using PointerManager =
+    WaylandObject<zwlr_virtual_pointer_manager_v1, zwlr_virtual_pointer_manager_v1_destroy>;
 using VirtualPointer = WaylandObject<zwlr_virtual_pointer_v1, zwlr_virtual_pointer_v1_destroy>;
 
 struct Bound {
@@ -61,8 +61,7 @@ int Main(const std::vector<std::string>& args) {
     VirtualPointer pointer(zwlr_virtual_pointer_manager_v1_create_virtual_pointer(
         bound.Manager.get(), bound.Seat.get()));
     zwlr_virtual_pointer_v1_motion_absolute(pointer.get(), 0, static_cast<uint32_t>(x),
-                                            static_cast<uint32_t>(y),
-                                            static_cast<uint32_t>(width),
+                                            static_cast<uint32_t>(y), static_cast<uint32_t>(width),
                                             static_cast<uint32_t>(height));
     zwlr_virtual_pointer_v1_frame(pointer.get());
     if (wl_display_roundtrip(display.get()) < 0) return 1;

@@ -76,11 +76,17 @@ TEST_F(TCaptureTest, FullScreenWithoutThePointerGrabsTheFocusedElseThePrimaryMon
         TRect expected;
     };
     const Case cases[] = {
-        {"focused", {MonitorOf(-192, 0, 192, 108), MonitorOf(0, 0, 256, 144, true), focused},
-         false, {256, 0, 384, 72}},
-        {"primary", {MonitorOf(-192, 0, 192, 108), MonitorOf(0, 0, 256, 144, true)}, false,
+        {"focused",
+         {MonitorOf(-192, 0, 192, 108), MonitorOf(0, 0, 256, 144, true), focused},
+         false,
+         {256, 0, 384, 72}},
+        {"primary",
+         {MonitorOf(-192, 0, 192, 108), MonitorOf(0, 0, 256, 144, true)},
+         false,
          {0, 0, 256, 144}},
-        {"known pointer over another", {MonitorOf(-192, 0, 192, 108), focused}, true,
+        {"known pointer over another",
+         {MonitorOf(-192, 0, 192, 108), focused},
+         true,
          {-192, 0, 0, 108}},
     };
     for (const Case& c : cases) {

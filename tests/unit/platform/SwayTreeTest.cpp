@@ -172,7 +172,8 @@ TEST(SwayOutputs, ActiveOutputsWithFocusScaleAndOnePrimary) {
 TEST(SwayTree, AnswersThatAreNoTreeOrListOfOutputsThrow) {
     const std::string tree = Recorded("get_tree.json");
     const std::string outputs = Recorded("get_outputs.json");
-    std::string deep = R"({"type":"root","id":1,"rect":{"x":0,"y":0,"width":1,"height":1},"nodes":[{"type":"output","name":"A","nodes":[{"type":"workspace","id":4,"nodes":[)";
+    std::string deep =
+        R"({"type":"root","id":1,"rect":{"x":0,"y":0,"width":1,"height":1},"nodes":[{"type":"output","name":"A","nodes":[{"type":"workspace","id":4,"nodes":[)";
     for (int i = 0; i < 100; ++i) deep += R"({"id":5,"nodes":[)";
     for (int i = 0; i < 100; ++i) deep += R"(],"floating_nodes":[]})";
     deep += R"(],"floating_nodes":[]}]}]})";
