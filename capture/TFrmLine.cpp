@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QPainter>
+#include <stdexcept>
 
 #include "capture/MarchingAnts.h"
 #include "capture/OutlinePlacement.h"
@@ -77,7 +78,14 @@ void TFrmLine::Timer1Timer() {
     if (FCaptureMode() != kWindowControlMode) return;
     if (FStale) {
         FStale = false;
-        if (!Follow()) {
+        bool followed = false;
+        try {
+            followed = Follow();
+        } catch (const std::runtime_error&) {
+            // The screen did not answer this time (a compositor slow to answer its socket):
+            // the outline stays where it is and asks again on the next tick.
+        }
+        if (!followed) {
             FStale = true;
             return;
         }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,7 @@ public:
     std::vector<Monitor> Monitors() override { return Screens; }
     WindowId ActiveWindow() override {
         ++Questions;
+        if (WindowsFail) throw std::runtime_error("The fake screen does not answer.");
         return Active;
     }
     WindowId WindowAt(ScreenPoint point) override;
@@ -69,6 +71,9 @@ public:
     WindowId Desktop{1};
     // Questions asked about the pointer and the windows so far.
     int Questions = 0;
+    // Whether questions about the windows throw std::runtime_error, as a display that does not
+    // answer does.
+    bool WindowsFail = false;
     bool Watchable = true;
 
 private:

@@ -206,6 +206,21 @@ TEST_F(OutlineFollowing, WithoutThePointerFollowsTheFocusedWindowAskingEveryTick
     EXPECT_EQ(Shown(), RingAround({110, 50, 300, 200}));
 }
 
+// A screen that does not answer for a while (a compositor slow to answer its socket) leaves the
+// outline where it was; it follows again once the screen answers.
+TEST_F(OutlineFollowing, AScreenThatDoesNotAnswerLeavesTheOutlineUntilItAnswers) {
+    line->Timer1Timer();
+    EXPECT_EQ(Shown(), RingAround({100, 50, 300, 200}));
+    screen.WindowsFail = true;
+    screen.Windows[0].Frame = {120, 60, 300, 200};
+    line->Timer1Timer();
+    line->Timer1Timer();
+    EXPECT_EQ(Shown(), RingAround({100, 50, 300, 200}));
+    screen.WindowsFail = false;
+    line->Timer1Timer();
+    EXPECT_EQ(Shown(), RingAround({120, 60, 300, 200}));
+}
+
 // Where the desktop shows windows whole whatever their shapes (sway), the ring is four windows,
 // one over each side, drawn with the dashes: at scale 1 they cover the ring and nothing else.
 // They follow the window and go with the outline.
