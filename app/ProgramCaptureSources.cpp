@@ -32,7 +32,7 @@ void ProgramCaptureSources::GrabForegroundWindow(TBitmap& bitmap, TRect& rect) {
 }
 
 void ProgramCaptureSources::GrabWindowUnderCursor(TBitmap& bitmap, TRect& rect) {
-    GrabWindow(bitmap, FCapture.WindowFromPoint(FCapture.CursorPos()), rect);
+    GrabWindow(bitmap, FCapture.WindowUnderCursor(), rect);
 }
 
 void ProgramCaptureSources::GrabWindow(TBitmap& bitmap, TWindowId window, TRect& rect) {

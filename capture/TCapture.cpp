@@ -154,6 +154,17 @@ TPoint TCapture::CursorPos() {
     return {p.X, p.Y};
 }
 
+TWindowId TCapture::WindowUnderCursor() {
+    if (const auto p = FScreen.KnownCursorPosition()) return FScreen.WindowAt(*p);
+    return FScreen.PicksWindowsItself() ? TWindowId::None : FScreen.ActiveWindow();
+}
+
+TRect TCapture::CursorMonitor() {
+    const auto p = FScreen.KnownCursorPosition();
+    return PointerMonitor(FScreen.Monitors(),
+                          p ? std::optional<TPoint>(TPoint{p->X, p->Y}) : std::nullopt);
+}
+
 std::optional<uint32_t> TCapture::PixelAt(TPoint point) {
     const auto colour = FScreen.PixelAt({point.X, point.Y});
     if (!colour) return std::nullopt;
@@ -178,6 +189,17 @@ TRect TCapture::MonitorAt(const std::vector<Monitor>& monitors, TPoint point) {
         }
     }
     return ToRect(nearest->Bounds);
+}
+
+TRect TCapture::PointerMonitor(const std::vector<Monitor>& monitors, std::optional<TPoint> point) {
+    if (point) return MonitorAt(monitors, *point);
+    if (monitors.empty()) throw std::runtime_error("The screen reports no monitor.");
+    const auto focused =
+        std::find_if(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.Focused; });
+    if (focused != monitors.end()) return ToRect(focused->Bounds);
+    const auto primary =
+        std::find_if(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.Primary; });
+    return ToRect(primary != monitors.end() ? primary->Bounds : monitors.front().Bounds);
 }
 
 }  // namespace dravemo

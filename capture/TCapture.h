@@ -51,17 +51,26 @@ public:
     TWindowId ForegroundWindow() { return FScreen.ActiveWindow(); }
     // The innermost window under the screen point.
     TWindowId WindowFromPoint(TPoint point) { return FScreen.WindowAt({point.X, point.Y}); }
+    // The innermost window under the cursor. Where the screen does not know where the cursor
+    // is, the window with the keyboard focus when the screen knows all windows (the focus
+    // follows the pointer on such desktops), else none.
+    TWindowId WindowUnderCursor();
+    // The cursor's position; where the screen does not know it now, where it was seen last.
     TPoint CursorPos();
     // Starts watching the pointer and the windows for changes; nullptr when the screen cannot.
     std::unique_ptr<DesktopWatch> WatchDesktop() { return FScreen.WatchDesktop(); }
-    // The monitor under the cursor, else the one nearest to it.
-    TRect CursorMonitor() { return MonitorAt(FScreen.Monitors(), CursorPos()); }
+    // The monitor under the cursor, else the one nearest to it. Where the screen does not know
+    // where the cursor is, the monitor the desktop has in focus, else the primary one.
+    TRect CursorMonitor();
     // The colour of a screen pixel as 0x00BBGGRR; nullopt outside the screen.
     std::optional<uint32_t> PixelAt(TPoint point);
 
     // The monitor that contains the point, else the one nearest to it (first wins a tie).
     // Throws std::runtime_error for an empty list.
     static TRect MonitorAt(const std::vector<Monitor>& monitors, TPoint point);
+    // The monitor under the point when there is one, else the focused one, else the primary
+    // one (else the first). Throws std::runtime_error for an empty list.
+    static TRect PointerMonitor(const std::vector<Monitor>& monitors, std::optional<TPoint> point);
 
 private:
     // Capture(bitmap, rect); `onScreen` says that the rectangle lies wholly on the screen, so

@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QPainter>
+#include <stdexcept>
 
 #include "capture/MarchingAnts.h"
 #include "capture/OutlinePlacement.h"
@@ -26,7 +27,8 @@ TFrmLine::TFrmLine(TCapture& capture, WindowManager& wm, QWidget* mainWindow,
       FCapture(capture),
       FWm(wm),
       FMainWindow(mainWindow),
-      FCaptureMode(std::move(captureMode)) {
+      FCaptureMode(std::move(captureMode)),
+      FSides(!wm.ShowsShapes()) {
     setObjectName(QStringLiteral("FrmLine"));
     setWindowTitle(QStringLiteral("FrmLine"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -41,15 +43,23 @@ TFrmLine::TFrmLine(TCapture& capture, WindowManager& wm, QWidget* mainWindow,
 void TFrmLine::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Before the window first appears: only its edge shows until it has found its place.
-    CutTo(PixelGrid(devicePixelRatioF()).CoverPhysical(rect()));
+    if (!FSides) CutTo(PixelGrid(devicePixelRatioF()).CoverPhysical(rect()));
+    // The sides come back with the next placement.
+    FPlaced = QRect();
     FWatch = FCapture.WatchDesktop();
     FStale = true;
     Timer1->start();
 }
 
+void TFrmLine::hideEvent(QHideEvent* event) {
+    for (const auto& side : FSideWindows) side->hide();
+    QWidget::hideEvent(event);
+}
+
 void TFrmLine::closeEvent(QCloseEvent* event) {
     Timer1->stop();
     FWatch.reset();
+    for (const auto& side : FSideWindows) side->hide();
     QWidget::closeEvent(event);
 }
 
@@ -68,7 +78,14 @@ void TFrmLine::Timer1Timer() {
     if (FCaptureMode() != kWindowControlMode) return;
     if (FStale) {
         FStale = false;
-        if (!Follow()) {
+        bool followed = false;
+        try {
+            followed = Follow();
+        } catch (const std::runtime_error&) {
+            // The screen did not answer this time (a compositor slow to answer its socket):
+            // the outline stays where it is and asks again on the next tick.
+        }
+        if (!followed) {
             FStale = true;
             return;
         }
@@ -90,7 +107,7 @@ bool TFrmLine::Follow() {
         target = static_cast<TWindowId>(FMainWindow->winId());
     } else {
         FJumpedAt.reset();
-        target = FCapture.WindowFromPoint(cursor);
+        target = FCapture.WindowUnderCursor();
         // On the outline itself: show where the main window is.
         if (target == static_cast<TWindowId>(winId()) && FMainWindow) {
             target = static_cast<TWindowId>(FMainWindow->winId());
@@ -111,6 +128,7 @@ void TFrmLine::PlaceAround(const TRect& target) {
     const PixelGrid grid = GridAtPhysical(
         screens, centre, screens.empty() ? PixelGrid(devicePixelRatioF()) : GridOf(screens[0]));
     const OutlinePlacement placement = PlaceOutline(target, grid);
+    if (FSides) return PlaceSides(placement);
     if (placement.Geometry != geometry()) {
         setGeometry(placement.Geometry);
         // Outside the window manager's stacking: stay above what was raised meanwhile.
@@ -128,7 +146,60 @@ void TFrmLine::CutTo(const QRect& ring) {
     setMask(PixelGrid(devicePixelRatioF()).CoverLogical(strips));
 }
 
+void TFrmLine::PlaceSides(const OutlinePlacement& placement) {
+    if (placement.Geometry == FPlaced && placement.Ring == FRing) return;
+    FPlaced = placement.Geometry;
+    FRing = placement.Ring;
+    const PixelGrid local(devicePixelRatioF());
+    FSideAreas.clear();
+    for (const ScreenRect& s : RingStrips(FRing)) {
+        FSideAreas.push_back(local.CoverLogical(QRect(s.X, s.Y, s.Width, s.Height)));
+    }
+    if (FSideAreas.empty()) return;
+    setGeometry(FSideAreas.front().translated(FPlaced.topLeft()));
+    raise();
+    while (FSideWindows.size() + 1 < FSideAreas.size()) {
+        FSideWindows.push_back(std::make_unique<OutlineSide>());
+    }
+    for (size_t i = 0; i < FSideWindows.size(); ++i) {
+        OutlineSide& side = *FSideWindows[i];
+        if (i + 1 >= FSideAreas.size()) {
+            side.hide();
+            continue;
+        }
+        side.setGeometry(FSideAreas[i + 1].translated(FPlaced.topLeft()));
+        side.show();
+        side.raise();
+    }
+}
+
+void TFrmLine::ShowSides() {
+    const PixelGrid local(devicePixelRatioF());
+    for (size_t i = 0; i < FSideAreas.size(); ++i) {
+        QImage part = FOutline.copy(local.CoverPhysical(FSideAreas[i]));
+        part.setDevicePixelRatio(devicePixelRatioF());
+        if (i == 0) {
+            FTopPart = part;
+            repaint();
+        } else if (i - 1 < FSideWindows.size()) {
+            FSideWindows[i - 1]->SetPart(part);
+        }
+    }
+}
+
 void TFrmLine::DrawOutline() {
+    if (FSides) {
+        const QSize device =
+            PixelGrid(devicePixelRatioF()).CoverPhysical(QRect(QPoint(), FPlaced.size())).size();
+        if (FOutline.size() != device) {
+            FOutline = QImage(device, QImage::Format_RGB32);
+            FOutline.fill(palette().button().color());
+        }
+        DrawMarchingAnts(FOutline, FRing, DashPattern);
+        FDrawnRing = FRing;
+        ShowSides();
+        return;
+    }
     const QSize device = PixelGrid(devicePixelRatioF()).CoverPhysical(rect()).size();
     if (FOutline.size() != device) {
         FOutline = QImage(device, QImage::Format_RGB32);
@@ -142,6 +213,14 @@ void TFrmLine::DrawOutline() {
 
 void TFrmLine::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
+    if (FSides) {
+        if (FTopPart.isNull() || FDrawnRing != FRing) {
+            painter.fillRect(rect(), palette().button());
+        } else {
+            painter.drawImage(QPointF(0, 0), FTopPart);
+        }
+        return;
+    }
     const QSize device = PixelGrid(devicePixelRatioF()).CoverPhysical(rect()).size();
     if (FOutline.size() != device || FDrawnRing != FRing) {
         painter.fillRect(rect(), palette().button());

@@ -9,7 +9,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "capture/OutlinePlacement.h"
+#include "capture/OutlineSide.h"
 #include "capture/TCapture.h"
 #include "platform/WindowManager.h"
 
@@ -24,6 +27,9 @@ extern uint8_t DashPattern;
 // follows that window on a 10 ms tick and redraws its dashes every eleventh tick. It asks the
 // screen where the window is only when the desktop reports that the pointer or the windows have
 // changed. It only shows; the capture finds the window itself. It frees itself when closed.
+// Where the desktop shows windows whole whatever their shapes, the ring is four windows: this
+// one along the top side, and one for each other side (at a fractional scale a side's window
+// may be a device pixel wider than the ring).
 class TFrmLine : public QWidget {
 public:
     // `mainWindow` gets the focus back and stands in for the outline when the cursor is on it;
@@ -43,6 +49,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -54,6 +61,11 @@ private:
     void PlaceAround(const TRect& target);
     // Cuts the window to the ring (device pixels of the window).
     void CutTo(const QRect& ring);
+    // Puts this window over the top side of the placement's ring and a window over each other
+    // side.
+    void PlaceSides(const OutlinePlacement& placement);
+    // Hands each side its part of the drawing.
+    void ShowSides();
 
     TCapture& FCapture;
     WindowManager& FWm;
@@ -72,6 +84,14 @@ private:
     QImage FOutline;
     // Where the cursor was when it lay on the outline and the outline went to the main window.
     std::optional<TPoint> FJumpedAt;
+    // Whether the ring is four windows, as the desktop shows windows whole.
+    bool FSides;
+    // Four windows: the logical geometry the ring's window would have, each side's logical area
+    // within it, the windows of the sides after the top one, and the top side's drawing.
+    QRect FPlaced;
+    std::vector<QRect> FSideAreas;
+    std::vector<std::unique_ptr<OutlineSide>> FSideWindows;
+    QImage FTopPart;
 };
 
 }  // namespace dravemo

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,7 +54,28 @@ struct CursorImage {
 struct Monitor {
     ScreenRect Bounds;
     bool Primary = false;
+    // Whether the desktop has it in focus (a Wayland compositor tells; an X server never does).
+    bool Focused = false;
+    // Device pixels of the desktop's pictures per screen pixel on this monitor: a Wayland
+    // compositor's output scale, 1 where the display does not scale.
+    double Scale = 1.0;
 };
+
+// Leaves exactly one monitor of the list flagged primary: the first one flagged, else the one
+// that holds the origin, else the first.
+inline void KeepOnePrimary(std::vector<Monitor>& monitors) {
+    const auto holdsOrigin = [](const Monitor& m) {
+        return m.Bounds.X <= 0 && m.Bounds.Y <= 0 && m.Bounds.X + m.Bounds.Width > 0 &&
+               m.Bounds.Y + m.Bounds.Height > 0;
+    };
+    auto primary =
+        std::find_if(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.Primary; });
+    if (primary == monitors.end()) {
+        primary = std::find_if(monitors.begin(), monitors.end(), holdsOrigin);
+        if (primary == monitors.end()) primary = monitors.begin();
+    }
+    for (auto it = monitors.begin(); it != monitors.end(); ++it) it->Primary = it == primary;
+}
 
 // One pixel's colour.
 struct ScreenColor {
@@ -135,8 +157,13 @@ public:
     }
     // The current cursor shape and position; empty when no cursor image is available.
     virtual CursorImage Cursor() = 0;
-    // The mouse pointer's position.
+    // The mouse pointer's position; where the display cannot tell it now (see
+    // KnownCursorPosition), where it saw the pointer last.
     virtual ScreenPoint CursorPosition() = 0;
+    // The mouse pointer's position where the display knows it now; nullopt where it sees the
+    // pointer only over some windows (the X server of a Wayland session, with the pointer over
+    // a window of the compositor's own).
+    virtual std::optional<ScreenPoint> KnownCursorPosition() { return CursorPosition(); }
     // The monitors, in the system's order, exactly one flagged primary; never empty.
     virtual std::vector<Monitor> Monitors() = 0;
     // The window that has the keyboard focus as the desktop reports it; None when none.

@@ -50,6 +50,7 @@ CursorImage FakeScreenSource::Cursor() {
 
 WindowId FakeScreenSource::WindowAt(ScreenPoint point) {
     ++Questions;
+    if (WindowsFail) throw std::runtime_error("The fake screen does not answer.");
     // From the top of the stack down.
     for (size_t i = Windows.size(); i-- > 0;) {
         const ScreenRect& f = Windows[i].Frame;
@@ -63,6 +64,7 @@ WindowId FakeScreenSource::WindowAt(ScreenPoint point) {
 
 std::optional<ScreenRect> FakeScreenSource::WindowFrame(WindowId window) {
     ++Questions;
+    if (WindowsFail) throw std::runtime_error("The fake screen does not answer.");
     if (window == WindowId::None) return std::nullopt;
     for (const Window& w : Windows) {
         if (w.Id == window) return w.Frame;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -37,9 +38,15 @@ public:
         ++Questions;
         return Pointer;
     }
+    std::optional<ScreenPoint> KnownCursorPosition() override {
+        ++Questions;
+        return PointerKnown ? std::optional<ScreenPoint>(Pointer) : std::nullopt;
+    }
+    bool PicksWindowsItself() override { return PicksWindows; }
     std::vector<Monitor> Monitors() override { return Screens; }
     WindowId ActiveWindow() override {
         ++Questions;
+        if (WindowsFail) throw std::runtime_error("The fake screen does not answer.");
         return Active;
     }
     WindowId WindowAt(ScreenPoint point) override;
@@ -52,6 +59,11 @@ public:
     // The cursor's shape; Cursor() reports it at Pointer.
     CursorImage Shape;
     ScreenPoint Pointer;
+    // Whether the screen knows where the pointer is now; else Pointer is where it was last.
+    bool PointerKnown = true;
+    // Whether the desktop's own picker chooses windows, as where it keeps their places to
+    // itself.
+    bool PicksWindows = false;
     // Bottom to top.
     std::vector<Window> Windows;
     WindowId Active = WindowId::None;
@@ -59,6 +71,9 @@ public:
     WindowId Desktop{1};
     // Questions asked about the pointer and the windows so far.
     int Questions = 0;
+    // Whether questions about the windows throw std::runtime_error, as a display that does not
+    // answer does.
+    bool WindowsFail = false;
     bool Watchable = true;
 
 private:

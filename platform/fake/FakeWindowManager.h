@@ -24,8 +24,10 @@ public:
         Shapes[window] = rects;
         return true;
     }
+    bool ShowsShapes() override { return ShapesShown; }
     uintptr_t Active = 0;
     bool CanShape = true;
+    bool ShapesShown = true;
     std::map<uintptr_t, std::vector<ScreenRect>> Shapes;
     std::vector<uintptr_t> OffTaskbar;
     std::vector<uintptr_t> Requests;

@@ -19,6 +19,8 @@
 #include "platform/posix/RuntimeFolder.h"
 #include "platform/posix/SocketInstanceLocator.h"
 #include "platform/posix/SocketMessageServer.h"
+#include "platform/sway/SwayIpc.h"
+#include "platform/sway/SwayScreenSource.h"
 #include "platform/tesseract/TesseractLanguages.h"
 #include "platform/tesseract/TesseractTextRecognizer.h"
 #include "platform/x11/X11WindowManager.h"
@@ -32,6 +34,7 @@ namespace dravemo {
 
 namespace {
 
+<<<<<<< HEAD
 // The capture key: an X11 key grab in an X11 session. In a Wayland session a grab on the
 // session's X server would hear the key only while one of the program's own windows has the
 // focus (and on some desktops the key as well as the desktop's binding), so there the desktop
@@ -44,6 +47,18 @@ std::unique_ptr<HotKeys> CreateHotKeys(SessionKind session) {
                                                QStringLiteral("Capture the screen"));
     }
     return std::make_unique<DesktopOnlyHotKeys>();
+=======
+// The IPC socket of sway (or another compositor that speaks its protocol) that the session
+// names; nullptr when there is none, or nobody answers on it.
+std::unique_ptr<SwayIpc> ConnectToSway() {
+    const QByteArray socket = qgetenv("SWAYSOCK");
+    if (socket.isEmpty()) return nullptr;
+    try {
+        return std::make_unique<SwayIpc>(socket.toStdString());
+    } catch (const std::runtime_error&) {
+        return nullptr;
+    }
+>>>>>>> wl-sway
 }
 
 }  // namespace
@@ -90,14 +105,22 @@ DesktopPorts CreateDesktopPorts() {
     ports.Boxes = std::make_unique<QtMessageBoxes>();
     ports.Sound = std::make_unique<QtSoundPlayer>();
     const SessionKind session = CurrentSession();
-    ports.Wm = std::make_unique<X11WindowManager>(session == SessionKind::Wayland);
     if (session == SessionKind::Wayland) {
-        // The session's X server sees the program's windows but none of the desktop's pixels.
-        ports.Screen = std::make_unique<PortalScreenSource>(std::make_unique<XcbScreenSource>(),
-                                                            std::make_unique<PortalScreenshot>(),
-                                                            false);
+        // The session's X server sees the program's windows but none of the desktop's pixels,
+        // and the pointer only over its own windows.
+        XcbScreenOptions xwayland;
+        xwayland.PointerOnlyOverOwnWindows = true;
+        std::unique_ptr<ScreenSource> layout = std::make_unique<XcbScreenSource>(xwayland);
+        std::unique_ptr<SwayIpc> sway = ConnectToSway();
+        const bool knowsAllWindows = sway != nullptr;
+        if (sway) layout = std::make_unique<SwayScreenSource>(std::move(sway), std::move(layout));
+        ports.Screen = std::make_unique<PortalScreenSource>(
+            std::move(layout), std::make_unique<PortalScreenshot>(), knowsAllWindows);
+        // Sway shows its X server's windows whole, whatever their shapes.
+        ports.Wm = std::make_unique<X11WindowManager>(true, !knowsAllWindows);
     } else {
         ports.Screen = std::make_unique<XcbScreenSource>();
+        ports.Wm = std::make_unique<X11WindowManager>();
     }
     ports.Session = std::make_unique<PosixSessionEvents>();
     ports.Server = std::make_unique<SocketMessageServer>(RuntimeFolder());

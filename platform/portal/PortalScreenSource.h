@@ -39,6 +39,9 @@ public:
     // is painted over them.
     CursorImage Cursor() override { return {}; }
     ScreenPoint CursorPosition() override { return FLayout->CursorPosition(); }
+    std::optional<ScreenPoint> KnownCursorPosition() override {
+        return FLayout->KnownCursorPosition();
+    }
     std::vector<Monitor> Monitors() override { return FLayout->Monitors(); }
     WindowId ActiveWindow() override { return FLayout->ActiveWindow(); }
     // None where the layout finds only its background (a native window, unknown to it).

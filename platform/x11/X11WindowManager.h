@@ -14,7 +14,9 @@ class X11WindowManager : public WindowManager {
 public:
     // With `fullScreenCovers` windows that cover the monitors ask for the full-screen state: a
     // Wayland desktop keeps its panels above its X server's windows otherwise.
-    explicit X11WindowManager(bool fullScreenCovers = false) : FFullScreenCovers(fullScreenCovers) {}
+    // With `shapesShown` false the desktop shows shaped windows whole.
+    explicit X11WindowManager(bool fullScreenCovers = false, bool shapesShown = true)
+        : FFullScreenCovers(fullScreenCovers), FShapesShown(shapesShown) {}
 
     bool IsForeground(uintptr_t window) override;
     void RequestForeground(uintptr_t window) override;
@@ -24,9 +26,11 @@ public:
     // Says the window draws its own frame, with no room for a shadow (_GTK_FRAME_EXTENTS of 0):
     // compositing window managers then draw none.
     void DrawNoShadow(uintptr_t window) override;
+    bool ShowsShapes() override { return FShapesShown; }
 
 private:
     bool FFullScreenCovers;
+    bool FShapesShown;
 };
 
 }  // namespace dravemo

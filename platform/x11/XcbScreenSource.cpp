@@ -51,7 +51,15 @@ struct XcbScreenSource::Impl {
           xfixes(HasVersion(connection, &xcb_xfixes_id, xcb_xfixes_query_version_reply,
                             xcb_xfixes_query_version, 4, 0)),
           randrMonitors(HasVersion(connection, &xcb_randr_id, xcb_randr_query_version_reply,
-                                   xcb_randr_query_version, 1, 5)) {}
+                                   xcb_randr_query_version, 1, 5)),
+          pointerOnlyOverOwnWindows(options.PointerOnlyOverOwnWindows) {}
+
+    XcbReply<xcb_query_pointer_reply_t> QueryPointer() const {
+        auto reply = connection.Wait(xcb_query_pointer_reply,
+                                     xcb_query_pointer(connection.Get(), connection.Root()));
+        if (!reply) throw std::runtime_error("The X server did not report the pointer position.");
+        return reply;
+    }
 
     std::string display;
     XcbConnection connection;
@@ -59,6 +67,7 @@ struct XcbScreenSource::Impl {
     XcbWindows windows;
     bool xfixes;
     bool randrMonitors;
+    bool pointerOnlyOverOwnWindows;
 };
 
 XcbScreenSource::XcbScreenSource(const XcbScreenOptions& options)
@@ -93,10 +102,16 @@ CursorImage XcbScreenSource::Cursor() {
 }
 
 ScreenPoint XcbScreenSource::CursorPosition() {
-    const XcbConnection& c = FImpl->connection;
-    auto reply = c.Wait(xcb_query_pointer_reply, xcb_query_pointer(c.Get(), c.Root()));
-    if (!reply) throw std::runtime_error("The X server did not report the pointer position.");
+    const auto reply = FImpl->QueryPointer();
     return {reply->root_x, reply->root_y};
+}
+
+std::optional<ScreenPoint> XcbScreenSource::KnownCursorPosition() {
+    const auto reply = FImpl->QueryPointer();
+    // Such a server has no window of its own under the pointer only when the pointer is over
+    // a window it does not see; it then reports where the pointer left its windows.
+    if (FImpl->pointerOnlyOverOwnWindows && reply->child == XCB_NONE) return std::nullopt;
+    return ScreenPoint{reply->root_x, reply->root_y};
 }
 
 std::vector<Monitor> XcbScreenSource::Monitors() {
@@ -118,18 +133,8 @@ std::vector<Monitor> XcbScreenSource::Monitors() {
         const auto [width, height] = c.RootSize();
         monitors.push_back({{0, 0, width, height}, true});
     }
-    // Exactly one primary: RandR may name none (then the monitor at the origin, else the
-    // first) and reports at most one.
-    auto primary =
-        std::find_if(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.Primary; });
-    if (primary == monitors.end()) {
-        primary = std::find_if(monitors.begin(), monitors.end(), [](const Monitor& m) {
-            return m.Bounds.X <= 0 && m.Bounds.Y <= 0 && m.Bounds.X + m.Bounds.Width > 0 &&
-                   m.Bounds.Y + m.Bounds.Height > 0;
-        });
-        if (primary == monitors.end()) primary = monitors.begin();
-    }
-    for (auto it = monitors.begin(); it != monitors.end(); ++it) it->Primary = it == primary;
+    // RandR may name no primary monitor, and reports at most one.
+    KeepOnePrimary(monitors);
     return monitors;
 }
 

@@ -15,6 +15,9 @@ struct XcbScreenOptions {
     std::string Display;
     // Read pixels through MIT-SHM when the server can share memory; false forces plain GetImage.
     bool AllowShm = true;
+    // The server sees the pointer only while it is over one of the server's own windows (the
+    // X server of a Wayland session); elsewhere the pointer's position counts as unknown.
+    bool PointerOnlyOverOwnWindows = false;
 };
 
 // The screen of an X server through XCB: root-window pixels (MIT-SHM or plain GetImage), the
@@ -29,6 +32,7 @@ public:
     void CopyArea(ScreenPoint origin, const PixelBuffer& target) override;
     CursorImage Cursor() override;
     ScreenPoint CursorPosition() override;
+    std::optional<ScreenPoint> KnownCursorPosition() override;
     std::vector<Monitor> Monitors() override;
     WindowId ActiveWindow() override;
     WindowId WindowAt(ScreenPoint point) override;

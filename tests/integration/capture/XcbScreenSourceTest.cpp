@@ -184,6 +184,22 @@ TEST_F(XcbScreenSourceTest, FrameSubtractsClientSideShadows) {
     EXPECT_EQ(screen.WindowFrame(WindowId{uint64_t{1} << 40}), std::nullopt);
 }
 
+// A server that sees the pointer only over its own windows (a Wayland session's) knows where it
+// is over one of them and not over nothing of its own; a plain X server knows it everywhere.
+TEST_F(XcbScreenSourceTest, PointerOverNoWindowIsUnknownWhereTheServerSeesItOnlyOverItsWindows) {
+    XcbScreenOptions options;
+    options.PointerOnlyOverOwnWindows = true;
+    XcbScreenSource rootless(options);
+    XcbScreenSource plain;
+    const int x = place.X + 10, y = place.Y + 10;
+    test::Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+    EXPECT_EQ(rootless.KnownCursorPosition(), (ScreenPoint{x, y}));
+    test::Run({"xdotool", "mousemove", "--sync", "3", "790"});
+    EXPECT_EQ(rootless.KnownCursorPosition(), std::nullopt);
+    EXPECT_EQ(rootless.CursorPosition(), (ScreenPoint{3, 790}));
+    EXPECT_EQ(plain.KnownCursorPosition(), (ScreenPoint{3, 790}));
+}
+
 // The desktop watch hears of the pointer's motion and of top-level windows that appear, move or
 // go, and is quiet while nothing of that happens.
 TEST_F(XcbScreenSourceTest, DesktopWatchReportsPointerAndWindowChanges) {

@@ -63,6 +63,60 @@ TEST_F(TCaptureTest, FullScreenGrabsTheMonitorUnderOrNearestTheCursor) {
     }
 }
 
+// Where the screen does not know where the pointer is (a Wayland desktop, the pointer over a
+// window the X server does not see): the focused monitor, else the primary one, never the one
+// where the pointer was seen last.
+TEST_F(TCaptureTest, FullScreenWithoutThePointerGrabsTheFocusedElseThePrimaryMonitor) {
+    Monitor focused = MonitorOf(256, 0, 128, 72);
+    focused.Focused = true;
+    struct Case {
+        const char* name;
+        std::vector<Monitor> monitors;
+        bool known;
+        TRect expected;
+    };
+    const Case cases[] = {
+        {"focused",
+         {MonitorOf(-192, 0, 192, 108), MonitorOf(0, 0, 256, 144, true), focused},
+         false,
+         {256, 0, 384, 72}},
+        {"primary",
+         {MonitorOf(-192, 0, 192, 108), MonitorOf(0, 0, 256, 144, true)},
+         false,
+         {0, 0, 256, 144}},
+        {"known pointer over another",
+         {MonitorOf(-192, 0, 192, 108), focused},
+         true,
+         {-192, 0, 0, 108}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen.Screens = c.monitors;
+        screen.Pointer = {-10, 10};
+        screen.PointerKnown = c.known;
+        TBitmap bitmap;
+        TRect rect;
+        capture.Capture(bitmap, TWindowId{0}, rect);
+        EXPECT_EQ(rect, c.expected);
+        EXPECT_EQ(CompareWithScreen(bitmap, screen, rect), "");
+    }
+}
+
+// The window under the pointer where the screen does not know where the pointer is: the focused
+// window where the desktop tells every window (its focus follows the pointer), else none, so
+// that the desktop's own picker chooses.
+TEST_F(TCaptureTest, WindowUnderAnUnknownPointerIsTheFocusedOneOrNone) {
+    screen.Screens = {MonitorOf(0, 0, 256, 144, true)};
+    screen.Windows = {{TWindowId{7}, {0, 0, 100, 100}}, {TWindowId{9}, {120, 0, 100, 100}}};
+    screen.Active = TWindowId{9};
+    screen.Pointer = {10, 10};
+    EXPECT_EQ(capture.WindowUnderCursor(), TWindowId{7});
+    screen.PointerKnown = false;
+    EXPECT_EQ(capture.WindowUnderCursor(), TWindowId{9});
+    screen.PicksWindows = true;
+    EXPECT_EQ(capture.WindowUnderCursor(), TWindowId::None);
+}
+
 TEST_F(TCaptureTest, FullScreenFailsWhenTheScreenReportsNoMonitor) {
     TBitmap bitmap;
     TRect rect;

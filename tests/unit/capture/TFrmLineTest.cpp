@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QPointer>
 #include <string>
@@ -183,6 +184,90 @@ TEST_F(OutlineFollowing, AsksTheScreenOnlyAfterThePointerOrTheWindowsChanged) {
     const int unwatched = screen.Questions;
     line->Timer1Timer();
     EXPECT_GT(screen.Questions, unwatched);
+}
+
+// A desktop that tells every window but neither where the pointer is nor what changed (sway,
+// the pointer over a native window): the outline goes around the focused window, as the focus
+// follows the pointer there, and follows it by asking on every tick.
+TEST_F(OutlineFollowing, WithoutThePointerFollowsTheFocusedWindowAskingEveryTick) {
+    screen.Watchable = false;
+    screen.PointerKnown = false;
+    screen.Windows.push_back({WindowId{70}, {420, 60, 60, 50}});
+    screen.Active = WindowId{70};
+    line->hide();
+    line->show();
+    line->Timer1Timer();
+    EXPECT_EQ(Shown(), RingAround({420, 60, 60, 50}));
+    screen.Active = WindowId{7};
+    line->Timer1Timer();
+    EXPECT_EQ(Shown(), RingAround({100, 50, 300, 200}));
+    screen.Windows[0].Frame = {110, 50, 300, 200};
+    line->Timer1Timer();
+    EXPECT_EQ(Shown(), RingAround({110, 50, 300, 200}));
+}
+
+// A screen that does not answer for a while (a compositor slow to answer its socket) leaves the
+// outline where it was; it follows again once the screen answers.
+TEST_F(OutlineFollowing, AScreenThatDoesNotAnswerLeavesTheOutlineUntilItAnswers) {
+    line->Timer1Timer();
+    EXPECT_EQ(Shown(), RingAround({100, 50, 300, 200}));
+    screen.WindowsFail = true;
+    screen.Windows[0].Frame = {120, 60, 300, 200};
+    line->Timer1Timer();
+    line->Timer1Timer();
+    EXPECT_EQ(Shown(), RingAround({100, 50, 300, 200}));
+    screen.WindowsFail = false;
+    line->Timer1Timer();
+    EXPECT_EQ(Shown(), RingAround({120, 60, 300, 200}));
+}
+
+// Where the desktop shows windows whole whatever their shapes (sway), the ring is four windows,
+// one over each side, drawn with the dashes: at scale 1 they cover the ring and nothing else.
+// They follow the window and go with the outline.
+TEST_F(OutlineFollowing, WhereShapesDoNotShowTheRingIsFourWindows) {
+    delete line.data();
+    wm.ShapesShown = false;
+    line = new TFrmLine(capture, wm, main.get(), [this] { return mode; });
+    line->show();
+    const auto sides = [] {
+        std::vector<QWidget*> shown;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->objectName().startsWith(QStringLiteral("FrmLine"))) {
+                shown.push_back(w);
+            }
+        }
+        return shown;
+    };
+    const auto physical = [](const QWidget* w) {
+        const double r = w->devicePixelRatioF();
+        return QRect(qRound(w->x() * r), qRound(w->y() * r), qRound(w->width() * r),
+                     qRound(w->height() * r));
+    };
+    for (const QRect frame : {QRect(100, 50, 300, 200), QRect(120, 61, 311, 201)}) {
+        SCOPED_TRACE(frame.x());
+        screen.Windows = {{WindowId{7}, {frame.x(), frame.y(), frame.width(), frame.height()}}};
+        for (int tick = 0; tick <= 11; ++tick) line->Timer1Timer();
+        ASSERT_EQ(sides().size(), 4u);
+        QRegion covered;
+        for (const QWidget* side : sides()) covered += physical(side);
+        // At a fractional scale a window may be a device pixel wider than its side.
+        if (line->devicePixelRatioF() != 1.0) {
+            EXPECT_EQ(covered & RingAround(frame), RingAround(frame));
+            continue;
+        }
+        EXPECT_EQ(covered, RingAround(frame));
+        for (QWidget* side : sides()) {
+            const QImage drawn = side->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const QRgb p = drawn.pixel(x, y);
+                    ASSERT_TRUE(p == 0xFFFFFFFFu || p == 0xFF000000u) << x << "," << y;
+                }
+            }
+        }
+    }
+    line->close();
+    EXPECT_TRUE(sides().empty());
 }
 
 // Where the window system cannot cut a window to device pixels, the logical pixels that cover
