@@ -24,16 +24,13 @@ public:
     // Cuts the window to the rectangles, given in its own device pixels: only they show and take
     // the pointer. False when the window system cannot, and the window is left as it was.
     virtual bool ShapeWindow(uintptr_t window, const std::vector<ScreenRect>& rects) = 0;
-<<<<<<< HEAD
     // Keeps the window manager from drawing a shadow around a window whose own pixels must be
     // all that shows around it (the region frame: a shadow would fall into its inside).
     virtual void DrawNoShadow(uintptr_t window) { (void)window; }
-=======
     // Whether the desktop shows a shaped window only where its shape is and lets the pointer
     // through elsewhere; false where it shows and hit-tests every window's whole rectangle (the
     // X server of a wlroots compositor such as sway).
     virtual bool ShowsShapes() { return true; }
->>>>>>> wl-sway
     // Asks that a window cover every monitor whole, above the desktop's own panels (the
     // full-screen state stretched over all monitors), where the desktop keeps its panels above
     // other windows and moves windows off them. Nothing where the window's own place suffices.

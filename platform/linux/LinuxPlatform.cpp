@@ -34,7 +34,6 @@ namespace dravemo {
 
 namespace {
 
-<<<<<<< HEAD
 // The capture key: an X11 key grab in an X11 session. In a Wayland session a grab on the
 // session's X server would hear the key only while one of the program's own windows has the
 // focus (and on some desktops the key as well as the desktop's binding), so there the desktop
@@ -47,7 +46,8 @@ std::unique_ptr<HotKeys> CreateHotKeys(SessionKind session) {
                                                QStringLiteral("Capture the screen"));
     }
     return std::make_unique<DesktopOnlyHotKeys>();
-=======
+}
+
 // The IPC socket of sway (or another compositor that speaks its protocol) that the session
 // names; nullptr when there is none, or nobody answers on it.
 std::unique_ptr<SwayIpc> ConnectToSway() {
@@ -58,7 +58,6 @@ std::unique_ptr<SwayIpc> ConnectToSway() {
     } catch (const std::runtime_error&) {
         return nullptr;
     }
->>>>>>> wl-sway
 }
 
 }  // namespace
