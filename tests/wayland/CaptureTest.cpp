@@ -105,5 +105,36 @@ TEST_F(GnomeScreenshotPermission, RefusedPermissionShowsAMessageAndWritesNoFile)
     answer.wait();
 }
 
+// At an output scale of 2 the session's X server counts logical pixels while the screen has
+// twice as many each way: the region is saved at the screen's full resolution, exactly as the
+// desktop's own screenshot shows it.
+class SwayScaledOutput : public OnWaylandDesktop<Sway> {};
+
+TEST_F(SwayScaledOutput, RegionIsSavedAtTheScreensFullResolution) {
+    ASSERT_EQ(desktop->Run({"swaymsg", "output", "HEADLESS-1", "scale", "2"}).Exit, 0);
+    struct ScaleBack {
+        ~ScaleBack() { desktop->Run({"swaymsg", "output", "HEADLESS-1", "scale", "1"}); }
+    } scaleBack;
+    // The frame at (20, 20) around a region of 200 x 150: its inside starts at (26, 51).
+    session->WriteSettings(PngSettings(1) +
+                           "\"left\"=dword:00000014\r\n\"top\"=dword:00000014\r\n"
+                           "\"width\"=dword:000000c8\r\n\"height\"=dword:00000096\r\n");
+    auto dravemo = session->Start({"/start"});
+    ASSERT_TRUE(session->WaitForInstance());
+    ASSERT_TRUE(WaitUntil([&] { return session->VisibleWindows(" - Dravemo$").size() == 1; }));
+    ASSERT_EQ(session->SendCommand(R"({"command":"capture"})"), 1);
+    ASSERT_EQ(FilesIn(session->Desktop()), std::vector<std::string>{"D-001.png"});
+    const DecodedImage shot = DecodePngRgb(ReadFile(session->Desktop() / "D-001.png"));
+    const DecodedImage screen = DecodePngRgb(ReadFile(desktop->PortalScreenshot()));
+    ASSERT_EQ(screen.Width, 1280) << "the screen's own pixels";
+    ASSERT_EQ(shot.Width, 400);
+    ASSERT_EQ(shot.Height, 300);
+    long differing = 0;
+    for (int y = 0; y < shot.Height; ++y) {
+        for (int x = 0; x < shot.Width; ++x) differing += shot.Rgb(x, y) != screen.Rgb(52 + x, 102 + y);
+    }
+    EXPECT_EQ(differing, 0) << "of " << shot.Width * shot.Height;
+}
+
 }  // namespace
 }  // namespace dravemo::test
