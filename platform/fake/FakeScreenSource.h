@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <algorithm>
+
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -43,6 +45,24 @@ public:
         return PointerKnown ? std::optional<ScreenPoint>(Pointer) : std::nullopt;
     }
     bool PicksWindowsItself() override { return PicksWindows; }
+    bool PicksColorsItself() override { return PickedColors.has_value(); }
+    // The desktop's colour picker: hands out the queued colours in turn, nullopt (cancelled)
+    // when none is left.
+    std::optional<ScreenColor> PickColor() override {
+        if (!PickedColors || PickedColors->empty()) return std::nullopt;
+        const ScreenColor colour = PickedColors->front();
+        PickedColors->erase(PickedColors->begin());
+        return colour;
+    }
+    // The desktop's window picker: the picked area's pixels, or a cancel when empty.
+    bool PickArea(std::vector<uint8_t>& pixels, int32_t& width, int32_t& height) override {
+        ++AreaPicks;
+        if (PickedArea.empty()) return false;
+        pixels = PickedArea;
+        width = PickedWidth;
+        height = static_cast<int32_t>(PickedArea.size() / 4 / std::max(PickedWidth, 1));
+        return true;
+    }
     std::vector<Monitor> Monitors() override { return Screens; }
     WindowId ActiveWindow() override {
         ++Questions;
@@ -64,6 +84,11 @@ public:
     // Whether the desktop's own picker chooses windows, as where it keeps their places to
     // itself.
     bool PicksWindows = false;
+    // Set: colours come from the desktop's picker, in this order.
+    std::optional<std::vector<ScreenColor>> PickedColors;
+    std::vector<uint8_t> PickedArea;
+    int32_t PickedWidth = 0;
+    int AreaPicks = 0;
     // Bottom to top.
     std::vector<Window> Windows;
     WindowId Active = WindowId::None;

@@ -83,6 +83,22 @@ TEST_F(ColorPicker, EachCaptureRequestAddsTheColourOnTopAndCopiesIt) {
     EXPECT_EQ(window->FStatus(), 0);
 }
 
+// Where pixels cannot be read live (Wayland), the desktop's picker gives each colour; a
+// cancelled pick adds nothing.
+TEST_F(ColorPicker, TheDesktopsPickerGivesTheColourWhereThereIsOne) {
+    screen.PickedColors = std::vector<ScreenColor>{{0x12, 0x34, 0x56}, {0xAB, 0xCD, 0xEF}};
+    window->Start();
+    EXPECT_EQ(Items(), (QStringList{"123456"}));
+    EXPECT_EQ(window->LblColor->text(), "123456");
+    EXPECT_EQ(window->ShpColor->BrushColor(), QColor(0x12, 0x34, 0x56));
+    window->Start();
+    EXPECT_EQ(Items(), (QStringList{"ABCDEF", "123456"}));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "ABCDEF");
+    window->Start();  // cancelled
+    EXPECT_EQ(Items(), (QStringList{"ABCDEF", "123456"}));
+    EXPECT_EQ(window->FStatus(), 0);
+}
+
 TEST_F(ColorPicker, CopyAndDeleteActOnTheSelectedEntryOnly) {
     for (const char* text : {"0000FF", "00FF00"}) {
         window->LblColor->setText(QString::fromLatin1(text));

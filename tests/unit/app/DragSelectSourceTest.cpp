@@ -77,5 +77,37 @@ TEST_F(DragSelectSource, ReturnsNothingWhenTheOverlayEndsWithoutASelection) {
     }
 }
 
+// Window modes where the screen cannot tell a window (a native one on GNOME or KDE): the
+// desktop's own picker chooses, its picture is the capture, placed on the pointer's monitor; a
+// cancelled pick leaves the bitmap empty. Windows the screen knows are grabbed as always.
+TEST_F(DragSelectSource, WindowModesLetTheDesktopsPickerChooseWhatTheScreenCannotTell) {
+    screen.PicksWindows = true;
+    screen.Pointer = {150, 20};
+    screen.PointerKnown = false;  // over a native window
+    screen.PickedWidth = 2;
+    screen.PickedArea = {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0, 13, 14, 15, 0, 16, 17, 18, 0};
+    TBitmap bitmap;
+    TRect rect;
+    sources.GrabWindowUnderCursor(bitmap, rect);
+    EXPECT_EQ(screen.AreaPicks, 1);
+    ASSERT_EQ(bitmap.Width(), 2);
+    ASSERT_EQ(bitmap.Height(), 3);
+    EXPECT_EQ(bitmap.ScanLine(2)[4], 16);
+    EXPECT_EQ(rect, (TRect{0, 0, 2, 3}));
+
+    screen.PickedArea.clear();
+    TBitmap cancelled;
+    sources.GrabForegroundWindow(cancelled, rect);
+    EXPECT_EQ(screen.AreaPicks, 2);
+    EXPECT_TRUE(cancelled.Empty());
+
+    screen.Windows = {{TWindowId{7}, {10, 10, 40, 30}}};
+    screen.Active = TWindowId{7};
+    TBitmap known;
+    sources.GrabForegroundWindow(known, rect);
+    EXPECT_EQ(screen.AreaPicks, 2) << "a known window needs no picker";
+    EXPECT_EQ(rect, (TRect{10, 10, 50, 40}));
+}
+
 }  // namespace
 }  // namespace dravemo::test
