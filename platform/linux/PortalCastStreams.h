@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <chrono>
+#include <memory>
 
 #include "platform/ScreenStream.h"
 
