@@ -72,8 +72,24 @@ TEST_F(ScreenCast, TheStreamFollowsTheScreen) {
     }
 }
 
+// The desktop's media server going away ends the stream: the program is told, and keeps the
+// last frame.
+TEST_F(ScreenCast, TheStreamEndsWhenTheDesktopStopsIt) {
+    std::unique_ptr<ChildProcess> cast =
+        desktop->Start({DRAVEMO_SCREEN_CAST_CHECK, "ended", desktop->GrantScreenCast()}, true);
+    ASSERT_TRUE(WaitUntil([&] {
+        return cast->Output().find("streaming\n") != std::string::npos || !cast->Running();
+    }, std::chrono::seconds(30))) << cast->Output();
+    ASSERT_TRUE(cast->Running()) << cast->Output();
+    desktop->StopPipeWire();
+    EXPECT_EQ(cast->Wait(std::chrono::seconds(30)), 0) << cast->Output();
+    EXPECT_NE(cast->Output().find("ended, told\n"), std::string::npos) << cast->Output();
+}
+
 // Without a grant GNOME asks the user with a dialog, which nobody answers here: the stream does
-// not open and says why, once the time given for the answer has passed.
+// not open and says why, once the time given for the answer has passed. Kept last: GNOME 43's
+// portal backend dies when the dialog is withdrawn, and the suite's desktop has no screen cast
+// after it.
 TEST_F(ScreenCast, WithoutAGrantAnUnansweredQuestionIsAnErrorNotAHang) {
     const RunResult cast = desktop->Run({DRAVEMO_SCREEN_CAST_CHECK, "none", "3"});
     EXPECT_EQ(cast.Exit, 1) << cast.Output;

@@ -6,6 +6,8 @@
 //   screen_cast_check frame TOKEN OUT.ppm   writes the first frame as a binary PPM
 //   screen_cast_check colours TOKEN         prints the centre pixel's colour at each change
 //                                           ("colour RRGGBB") until it has changed twice
+//   screen_cast_check ended TOKEN           prints "streaming" at the first frame, then "ended"
+//                                           once the stream has ended from the desktop's side
 //   screen_cast_check none SECONDS          opens a stream without a grant, the desktop given
 //                                           SECONDS to answer
 // Prints "size WxH" and "token T" (the new grant) once the stream is open. Exit code 0 when it
@@ -13,6 +15,7 @@
 // the frames did not come (the wait is a guard against a hang, not a measure).
 #include <QCoreApplication>
 #include <QThread>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -105,6 +108,21 @@ int WatchColours(ScreenStream& stream) {
     return changes >= 2 ? 0 : 2;
 }
 
+int WaitForEnd(ScreenStream& stream) {
+    std::atomic<bool> told{false};
+    stream.SetEndedHandler([&told] { told = true; });
+    Frame frame;
+    if (!NextFrame(stream, frame)) return 2;
+    std::printf("streaming\n");
+    std::fflush(stdout);
+    const auto guard = Clock::now() + kFrameGuard;
+    while (Clock::now() < guard && !stream.Ended()) Pause();
+    if (!stream.Ended()) return 2;
+    std::printf("ended%s\n", told ? ", told" : ", not told");
+    // The last frame stays readable.
+    return stream.CopyLatest(frame.Buffer()) && told ? 0 : 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,6 +149,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         if (args[0] == "frame" && args.size() >= 3) return WriteFrame(*stream, args[2]);
         if (args[0] == "colours") return WatchColours(*stream);
+        if (args[0] == "ended") return WaitForEnd(*stream);
         return 0;
     } catch (const ScreenAccessError& e) {
         std::printf("error %s: %s\n", ReasonName(e.Why()), e.what());
