@@ -14,7 +14,8 @@ namespace dravemo {
 // What a screen stream is asked for: which monitor, with or without the pointer, and the grant
 // the desktop gave last time.
 struct ScreenStreamRequest {
-    // The monitor's rectangle in the program's screen coordinates.
+    // The monitor's rectangle in the program's screen coordinates. A desktop that shares what
+    // its grant or its user chooses may stream another monitor; the frames have that one's size.
     ScreenRect Monitor;
     // Whether the desktop paints the pointer into the frames (where it can leave it out).
     bool EmbedCursor = true;

@@ -12,7 +12,8 @@ bool HoldsWholeFrame(const FrameChunk& chunk) {
     if (!chunk.Data || chunk.Width <= 0 || chunk.Height <= 0) return false;
     const size_t row = static_cast<size_t>(chunk.Width) * 4;
     if (chunk.Stride < 0 || static_cast<size_t>(chunk.Stride) < row) return false;
-    const size_t needed = static_cast<size_t>(chunk.Height - 1) * static_cast<size_t>(chunk.Stride) + row;
+    const size_t needed =
+        static_cast<size_t>(chunk.Height - 1) * static_cast<size_t>(chunk.Stride) + row;
     return chunk.Offset <= chunk.Size && chunk.Size - chunk.Offset >= needed;
 }
 
@@ -35,9 +36,9 @@ bool LatestFrame::Store(const FrameChunk& chunk) {
     FBack.Width = chunk.Width;
     FBack.Height = chunk.Height;
     // The chunk's data is only read: the cast drops a const the buffer type does not have.
-    CopyPixels({const_cast<uint8_t*>(chunk.Data + chunk.Offset), chunk.Width, chunk.Height,
-                chunk.Stride},
-               {FBack.Pixels.data(), chunk.Width, chunk.Height, stride});
+    CopyPixels(
+        {const_cast<uint8_t*>(chunk.Data + chunk.Offset), chunk.Width, chunk.Height, chunk.Stride},
+        {FBack.Pixels.data(), chunk.Width, chunk.Height, stride});
     const std::lock_guard lock(FLock);
     std::swap(FFront, FBack);
     return true;
@@ -46,9 +47,9 @@ bool LatestFrame::Store(const FrameChunk& chunk) {
 bool LatestFrame::CopyTo(const PixelBuffer& target) const {
     const std::lock_guard lock(FLock);
     if (FFront.Width <= 0) return false;
-    CopyPixels({const_cast<uint8_t*>(FFront.Pixels.data()), FFront.Width, FFront.Height,
-                FFront.Width * 4},
-               target);
+    CopyPixels(
+        {const_cast<uint8_t*>(FFront.Pixels.data()), FFront.Width, FFront.Height, FFront.Width * 4},
+        target);
     return true;
 }
 

@@ -6,8 +6,8 @@
 #include <spa/param/video/format-utils.h>
 #include <spa/pod/builder.h>
 
-#include <stdexcept>
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -58,7 +58,8 @@ struct PipeWireStream::Listeners {
         }
     }
     static void ParamChanged(void* data, uint32_t id, const spa_pod* param) {
-        if (id == SPA_PARAM_Format && param) static_cast<PipeWireStream*>(data)->FormatChanged(param);
+        if (id == SPA_PARAM_Format && param)
+            static_cast<PipeWireStream*>(data)->FormatChanged(param);
     }
     static void Process(void* data) { static_cast<PipeWireStream*>(data)->Process(); }
     static void CoreError(void* data, uint32_t id, int, int, const char*) {
@@ -95,7 +96,8 @@ PipeWireStream::LoopRunning::~LoopRunning() {
     if (Loop) pw_thread_loop_stop(Loop);
 }
 
-PipeWireStream::PipeWireStream(UniqueFd remote, uint32_t node) : FListeners(std::make_unique<Listeners>()) {
+PipeWireStream::PipeWireStream(UniqueFd remote, uint32_t node)
+    : FListeners(std::make_unique<Listeners>()) {
     InitPipeWire();
     FLoop.reset(pw_thread_loop_new("dravemo-cast", nullptr));
     if (!FLoop) {
@@ -118,10 +120,10 @@ PipeWireStream::PipeWireStream(UniqueFd remote, uint32_t node) : FListeners(std:
         failure = "PipeWire: the desktop's remote does not answer";
     } else {
         pw_core_add_listener(FCore.get(), &FListeners->CoreHook, &FListeners->CoreEvents, this);
-        FStream.reset(pw_stream_new(
-            FCore.get(), "dravemo-cast",
-            pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY, "Capture",
-                              PW_KEY_MEDIA_ROLE, "Screen", nullptr)));
+        FStream.reset(
+            pw_stream_new(FCore.get(), "dravemo-cast",
+                          pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY,
+                                            "Capture", PW_KEY_MEDIA_ROLE, "Screen", nullptr)));
     }
     if (FCore && !FStream) failure = "PipeWire: no stream";
     if (FStream) {
@@ -134,7 +136,8 @@ PipeWireStream::PipeWireStream(UniqueFd remote, uint32_t node) : FListeners(std:
             FStream.get(), PW_DIRECTION_INPUT, node,
             static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS),
             params, 1);
-        if (connected < 0) failure = "PipeWire: the stream does not connect to node " + std::to_string(node);
+        if (connected < 0)
+            failure = "PipeWire: the stream does not connect to node " + std::to_string(node);
     }
     pw_thread_loop_unlock(FLoop.get());
     if (!failure.empty()) throw std::runtime_error(failure);
@@ -192,7 +195,8 @@ void PipeWireStream::Process() {
             FrameChunk frame;
             frame.Data = static_cast<const uint8_t*>(data.data);
             // The chunk's bytes lie inside the mapped block of maxsize bytes.
-            frame.Size = std::min<size_t>(data.maxsize, static_cast<size_t>(chunk.offset) + chunk.size);
+            frame.Size =
+                std::min<size_t>(data.maxsize, static_cast<size_t>(chunk.offset) + chunk.size);
             frame.Offset = chunk.offset;
             frame.Stride = chunk.stride > 0 ? chunk.stride : width * 4;
             frame.Width = width;

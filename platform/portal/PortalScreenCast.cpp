@@ -2,14 +2,14 @@
 // SPDX-License-Identifier: MIT
 #include "platform/portal/PortalScreenCast.h"
 
+#include <fcntl.h>
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
-#include <fcntl.h>
-
 #include <string>
 #include <utility>
 
@@ -29,14 +29,16 @@ constexpr uint32_t kPersistUntilRevoked = 2;
     using Reason = ScreenAccessError::Reason;
     const std::string what = step.toStdString();
     switch (reply.State) {
-    case PortalReply::Status::NoAnswer:
-        throw ScreenAccessError(Reason::NoAnswer,
-                                "The desktop did not answer the screen-cast request (" + what + ").");
-    case PortalReply::Status::Failed:
-        throw ScreenAccessError(Reason::Unavailable, "The desktop cannot share the screen (" + what +
-                                                         "): " + reply.Error.toStdString());
-    case PortalReply::Status::Answered:
-        break;
+        case PortalReply::Status::NoAnswer:
+            throw ScreenAccessError(
+                Reason::NoAnswer,
+                "The desktop did not answer the screen-cast request (" + what + ").");
+        case PortalReply::Status::Failed:
+            throw ScreenAccessError(
+                Reason::Unavailable,
+                "The desktop cannot share the screen (" + what + "): " + reply.Error.toStdString());
+        case PortalReply::Status::Answered:
+            break;
     }
     if (reply.Response == 1) {
         throw ScreenAccessError(Reason::Refused, "Sharing the screen was refused (" + what + ").");
@@ -109,12 +111,12 @@ uint32_t PortalScreenCast::CursorMode(uint32_t available, bool embed) {
 
 bool PortalScreenCast::RetryWithoutGrant(const PortalReply& reply) {
     switch (reply.State) {
-    case PortalReply::Status::Answered:
-        return reply.Response == 2;
-    case PortalReply::Status::Failed:
-        return true;
-    case PortalReply::Status::NoAnswer:
-        return false;
+        case PortalReply::Status::Answered:
+            return reply.Response == 2;
+        case PortalReply::Status::Failed:
+            return true;
+        case PortalReply::Status::NoAnswer:
+            return false;
     }
     return false;
 }
@@ -165,9 +167,9 @@ bool PortalScreenCast::Start(const Options& options, uint32_t cursorMode, bool w
         Fail(selected, QStringLiteral("SelectSources"));
     }
 
-    const PortalReply started = request.Call(kInterface, QStringLiteral("Start"),
-                                             {QVariant::fromValue(session), QString()}, {},
-                                             options.AnswerTime);
+    const PortalReply started =
+        request.Call(kInterface, QStringLiteral("Start"), {QVariant::fromValue(session), QString()},
+                     {}, options.AnswerTime);
     if (!started.Succeeded()) {
         if (withGrant && RetryWithoutGrant(started)) return false;
         Fail(started, QStringLiteral("Start"));
@@ -189,8 +191,8 @@ bool PortalScreenCast::Start(const Options& options, uint32_t cursorMode, bool w
 
 void PortalScreenCast::OpenRemote(std::chrono::milliseconds timeout) {
     QDBusMessage open = QDBusMessage::createMethodCall(QString::fromLatin1(kPortalService),
-                                                       QString::fromLatin1(kPortalPath),
-                                                       kInterface, QStringLiteral("OpenPipeWireRemote"));
+                                                       QString::fromLatin1(kPortalPath), kInterface,
+                                                       QStringLiteral("OpenPipeWireRemote"));
     open.setArguments({QVariant::fromValue(QDBusObjectPath(FSession)), QVariantMap()});
     const QDBusMessage reply = FBus.call(open, QDBus::Block, static_cast<int>(timeout.count()));
     PortalReply failed;
@@ -198,9 +200,9 @@ void PortalScreenCast::OpenRemote(std::chrono::milliseconds timeout) {
         failed.Error = reply.errorMessage();
         Fail(failed, QStringLiteral("OpenPipeWireRemote"));
     }
-    const QDBusUnixFileDescriptor remote = reply.arguments().isEmpty()
-                                               ? QDBusUnixFileDescriptor()
-                                               : reply.arguments().at(0).value<QDBusUnixFileDescriptor>();
+    const QDBusUnixFileDescriptor remote =
+        reply.arguments().isEmpty() ? QDBusUnixFileDescriptor()
+                                    : reply.arguments().at(0).value<QDBusUnixFileDescriptor>();
     // The descriptor object closes its own copy: the stream gets one of its own.
     if (remote.isValid()) FRemote.Reset(fcntl(remote.fileDescriptor(), F_DUPFD_CLOEXEC, 3));
     if (!FRemote.Valid()) {
@@ -213,9 +215,8 @@ void PortalScreenCast::CloseSession() {
     if (FSession.isEmpty()) return;
     FBus.disconnect(QString::fromLatin1(kPortalService), FSession, kSessionInterface,
                     QStringLiteral("Closed"), this, SLOT(OnClosed(QDBusMessage)));
-    QDBusMessage close = QDBusMessage::createMethodCall(QString::fromLatin1(kPortalService),
-                                                        FSession, kSessionInterface,
-                                                        QStringLiteral("Close"));
+    QDBusMessage close = QDBusMessage::createMethodCall(
+        QString::fromLatin1(kPortalService), FSession, kSessionInterface, QStringLiteral("Close"));
     FBus.asyncCall(close);
     FSession.clear();
 }

@@ -38,8 +38,8 @@ public:
     // Starts the session. Throws ScreenAccessError: Refused when the user says no, NoAnswer
     // when a step is not answered in time, Unavailable without a ScreenCast portal or when it
     // fails. A grant the desktop does not accept any more is dropped and the user asked anew.
-    static std::unique_ptr<PortalScreenCast> Open(const Options& options,
-                                                  QDBusConnection bus = QDBusConnection::sessionBus());
+    static std::unique_ptr<PortalScreenCast> Open(
+        const Options& options, QDBusConnection bus = QDBusConnection::sessionBus());
     ~PortalScreenCast() override;
 
     uint32_t Node() const { return FNode; }

@@ -29,8 +29,8 @@ protected:
 
 TEST_F(ScreenCast, AFrameIsTheScreenPixelForPixelAndTheNewGrantOpensTheNextStream) {
     const std::string grant = desktop->GrantScreenCast();
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("dravemo-cast-" + std::to_string(getpid()) + ".ppm");
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("dravemo-cast-" + std::to_string(getpid()) + ".ppm");
     const RunResult cast = desktop->Run({DRAVEMO_SCREEN_CAST_CHECK, "frame", grant, file.string()});
     ASSERT_EQ(cast.Exit, 0) << cast.Output;
     EXPECT_EQ(Line(cast.Output, "size"), "1280x800") << cast.Output;
@@ -43,7 +43,8 @@ TEST_F(ScreenCast, AFrameIsTheScreenPixelForPixelAndTheNewGrantOpensTheNextStrea
     // The desktop hands out a grant of its own for the next time, which opens without a dialog.
     const std::string renewed = Line(cast.Output, "token");
     ASSERT_FALSE(renewed.empty()) << cast.Output;
-    const RunResult again = desktop->Run({DRAVEMO_SCREEN_CAST_CHECK, "frame", renewed, file.string()});
+    const RunResult again =
+        desktop->Run({DRAVEMO_SCREEN_CAST_CHECK, "frame", renewed, file.string()});
     std::filesystem::remove(file);
     EXPECT_EQ(again.Exit, 0) << again.Output;
 }
@@ -59,7 +60,8 @@ TEST_F(ScreenCast, TheStreamFollowsTheScreen) {
     std::vector<uint32_t> colours;
     std::istringstream lines(cast.Output);
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("colour ", 0) == 0) colours.push_back(std::stoul(line.substr(7), nullptr, 16));
+        if (line.rfind("colour ", 0) == 0)
+            colours.push_back(std::stoul(line.substr(7), nullptr, 16));
     }
     ASSERT_GE(colours.size(), 3u) << cast.Output;
     // The first colour is whatever was on screen when the stream began; each later one is the
@@ -77,9 +79,10 @@ TEST_F(ScreenCast, TheStreamFollowsTheScreen) {
 TEST_F(ScreenCast, TheStreamEndsWhenTheDesktopStopsIt) {
     std::unique_ptr<ChildProcess> cast =
         desktop->Start({DRAVEMO_SCREEN_CAST_CHECK, "ended", desktop->GrantScreenCast()}, true);
-    ASSERT_TRUE(WaitUntil([&] {
-        return cast->Output().find("streaming\n") != std::string::npos || !cast->Running();
-    }, std::chrono::seconds(30))) << cast->Output();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return cast->Output().find("streaming\n") != std::string::npos || !cast->Running(); },
+        std::chrono::seconds(30)))
+        << cast->Output();
     ASSERT_TRUE(cast->Running()) << cast->Output();
     desktop->StopPipeWire();
     EXPECT_EQ(cast->Wait(std::chrono::seconds(30)), 0) << cast->Output();

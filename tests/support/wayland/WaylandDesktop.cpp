@@ -455,7 +455,8 @@ void WaylandDesktop::SetScreenshotPermission(bool allowed) const {
 }
 
 std::string WaylandDesktop::GrantScreenCast() const {
-    if (FKind != DesktopKind::Gnome) throw std::runtime_error("screen-cast grants are GNOME's only");
+    if (FKind != DesktopKind::Gnome)
+        throw std::runtime_error("screen-cast grants are GNOME's only");
     // The monitor as GNOME's portal names it in a grant: connector, vendor, product and serial
     // lead Mutter's description of the first monitor; the name is vendor:product:serial.
     const RunResult state =
@@ -468,22 +469,26 @@ std::string WaylandDesktop::GrantScreenCast() const {
         throw std::runtime_error("Mutter did not describe its monitors: " + state.Output);
     }
     const std::string monitor = match[1].str() + ":" + match[2].str() + ":" + match[3].str();
-    const std::string now = std::to_string(
-        std::chrono::duration_cast<std::chrono::microseconds>(
-            std::chrono::system_clock::now().time_since_epoch())
-            .count());
+    const std::string now = std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(
+                                               std::chrono::system_clock::now().time_since_epoch())
+                                               .count());
     // A token of its own for each grant: the portal takes only UUIDs.
     std::string token;
     std::ifstream("/proc/sys/kernel/random/uuid") >> token;
     if (token.empty()) throw std::runtime_error("no UUID for the screen-cast grant");
     const std::string store = "org.freedesktop.impl.portal.PermissionStore";
-    const std::vector<std::string> call{"gdbus", "call", "--session", "--dest", store,
-                                        "--object-path", "/org/freedesktop/impl/portal/PermissionStore",
+    const std::vector<std::string> call{"gdbus",
+                                        "call",
+                                        "--session",
+                                        "--dest",
+                                        store,
+                                        "--object-path",
+                                        "/org/freedesktop/impl/portal/PermissionStore",
                                         "--method"};
     // Programs outside a sandbox have the empty application id.
     std::vector<std::string> permit = call;
-    permit.insert(permit.end(), {store + ".SetPermission", "screencast", "true", token, "\"\"",
-                                 "['yes']"});
+    permit.insert(permit.end(),
+                  {store + ".SetPermission", "screencast", "true", token, "\"\"", "['yes']"});
     // GNOME's data: its name, version 1, and the sources: (0, monitor, its name).
     std::vector<std::string> data = call;
     data.insert(data.end(), {store + ".SetValue", "screencast", "true", token,

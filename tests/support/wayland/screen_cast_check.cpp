@@ -33,12 +33,12 @@ constexpr auto kFrameGuard = std::chrono::seconds(20);
 
 const char* ReasonName(ScreenAccessError::Reason reason) {
     switch (reason) {
-    case ScreenAccessError::Reason::Refused:
-        return "refused";
-    case ScreenAccessError::Reason::NoAnswer:
-        return "no-answer";
-    case ScreenAccessError::Reason::Unavailable:
-        return "unavailable";
+        case ScreenAccessError::Reason::Refused:
+            return "refused";
+        case ScreenAccessError::Reason::NoAnswer:
+            return "no-answer";
+        case ScreenAccessError::Reason::Unavailable:
+            return "unavailable";
     }
     return "?";
 }
@@ -95,7 +95,8 @@ int WatchColours(ScreenStream& stream) {
     while (changes < 2 && Clock::now() < guard && !stream.Ended()) {
         stream.CopyLatest(frame.Buffer());
         const uint8_t* centre =
-            frame.Pixels.data() + (static_cast<size_t>(frame.Height / 2) * frame.Width + frame.Width / 2) * 4;
+            frame.Pixels.data() +
+            (static_cast<size_t>(frame.Height / 2) * frame.Width + frame.Width / 2) * 4;
         const uint32_t colour = uint32_t{centre[2]} << 16 | uint32_t{centre[1]} << 8 | centre[0];
         if (colour != last) {
             std::printf("colour %06X\n", colour);

@@ -28,9 +28,11 @@ std::vector<uint8_t> Block(size_t offset, int width, int height, int stride) {
 }
 
 // The pixel at (x, y) of a target holds that place.
-::testing::AssertionResult HoldsPlace(const std::vector<uint8_t>& target, int stride, int x, int y) {
+::testing::AssertionResult HoldsPlace(const std::vector<uint8_t>& target, int stride, int x,
+                                      int y) {
     const uint8_t* p = target.data() + static_cast<size_t>(y) * stride + x * 4;
-    if (p[0] == x && p[1] == y && p[2] == 0xAB && p[3] == 0xCD) return ::testing::AssertionSuccess();
+    if (p[0] == x && p[1] == y && p[2] == 0xAB && p[3] == 0xCD)
+        return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << x << ", " << y << ") holds " << int(p[0]) << ","
                                          << int(p[1]) << "," << int(p[2]) << "," << int(p[3]);
 }
