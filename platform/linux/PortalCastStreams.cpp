@@ -41,13 +41,14 @@ public:
     bool CopyLatest(const PixelBuffer& target) override { return FFrames->CopyLatest(target); }
     bool Ended() const override { return FEnded.load(); }
     void SetEndedHandler(std::function<void()> handler) override {
-        bool endedAlready = false;
         {
             const std::lock_guard lock(FLock);
-            endedAlready = FEnded.load();
-            if (!endedAlready) FHandler = std::move(handler);
+            if (!FEnded.load()) {
+                FHandler = std::move(handler);
+                return;
+            }
         }
-        if (endedAlready && handler) handler();
+        if (handler) handler();
     }
     std::string RestoreToken() const override { return FCast->RestoreToken().toStdString(); }
 

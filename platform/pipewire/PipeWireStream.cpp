@@ -7,6 +7,7 @@
 #include <spa/pod/builder.h>
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -129,13 +130,13 @@ PipeWireStream::PipeWireStream(UniqueFd remote, uint32_t node)
     if (FStream) {
         pw_stream_add_listener(FStream.get(), &FListeners->StreamHook, &FListeners->StreamEvents,
                                this);
-        uint8_t space[1024];
-        spa_pod_builder builder = SPA_POD_BUILDER_INIT(space, sizeof(space));
-        const spa_pod* params[] = {VideoFormats(builder)};
+        std::array<uint8_t, 1024> space{};
+        spa_pod_builder builder = SPA_POD_BUILDER_INIT(space.data(), space.size());
+        std::array<const spa_pod*, 1> params{VideoFormats(builder)};
         const int connected = pw_stream_connect(
             FStream.get(), PW_DIRECTION_INPUT, node,
             static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS),
-            params, 1);
+            params.data(), params.size());
         if (connected < 0)
             failure = "PipeWire: the stream does not connect to node " + std::to_string(node);
     }
@@ -146,14 +147,14 @@ PipeWireStream::PipeWireStream(UniqueFd remote, uint32_t node)
 PipeWireStream::~PipeWireStream() = default;
 
 void PipeWireStream::SetEndedHandler(std::function<void()> handler) {
-    bool endedAlready = false;
     {
         const std::lock_guard lock(FHandlerLock);
-        FEndedHandler = std::move(handler);
-        endedAlready = FEnded.load();
-        if (endedAlready) handler = std::exchange(FEndedHandler, nullptr);
+        if (!FEnded.load()) {
+            FEndedHandler = std::move(handler);
+            return;
+        }
     }
-    if (endedAlready && handler) handler();
+    if (handler) handler();
 }
 
 void PipeWireStream::MarkEnded() {
@@ -171,10 +172,10 @@ void PipeWireStream::FormatChanged(const spa_pod* param) {
     if (spa_format_video_raw_parse(param, &info) < 0) return;
     FWidth = static_cast<int32_t>(info.size.width);
     FHeight = static_cast<int32_t>(info.size.height);
-    uint8_t space[256];
-    spa_pod_builder builder = SPA_POD_BUILDER_INIT(space, sizeof(space));
-    const spa_pod* params[] = {SharedMemoryBuffers(builder)};
-    pw_stream_update_params(FStream.get(), params, 1);
+    std::array<uint8_t, 256> space{};
+    spa_pod_builder builder = SPA_POD_BUILDER_INIT(space.data(), space.size());
+    std::array<const spa_pod*, 1> params{SharedMemoryBuffers(builder)};
+    pw_stream_update_params(FStream.get(), params.data(), params.size());
 }
 
 void PipeWireStream::Process() {

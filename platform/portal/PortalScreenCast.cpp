@@ -126,7 +126,7 @@ PortalScreenCast::PortalScreenCast(QDBusConnection bus) : FBus(std::move(bus)) {
 PortalScreenCast::~PortalScreenCast() { CloseSession(); }
 
 std::unique_ptr<PortalScreenCast> PortalScreenCast::Open(const Options& options,
-                                                         QDBusConnection bus) {
+                                                         const QDBusConnection& bus) {
     if (!PortalHasInterface(bus, kInterface)) {
         throw ScreenAccessError(ScreenAccessError::Reason::Unavailable,
                                 "The desktop offers no screen cast.");
@@ -227,13 +227,14 @@ bool PortalScreenCast::Closed() const {
 }
 
 void PortalScreenCast::SetClosedHandler(std::function<void()> handler) {
-    bool closedAlready = false;
     {
         const std::lock_guard lock(FLock);
-        closedAlready = FClosed;
-        if (!closedAlready) FClosedHandler = std::move(handler);
+        if (!FClosed) {
+            FClosedHandler = std::move(handler);
+            return;
+        }
     }
-    if (closedAlready && handler) handler();
+    if (handler) handler();
 }
 
 void PortalScreenCast::OnClosed(const QDBusMessage&) {

@@ -39,7 +39,7 @@ public:
     // when a step is not answered in time, Unavailable without a ScreenCast portal or when it
     // fails. A grant the desktop does not accept any more is dropped and the user asked anew.
     static std::unique_ptr<PortalScreenCast> Open(
-        const Options& options, QDBusConnection bus = QDBusConnection::sessionBus());
+        const Options& options, const QDBusConnection& bus = QDBusConnection::sessionBus());
     ~PortalScreenCast() override;
 
     uint32_t Node() const { return FNode; }
