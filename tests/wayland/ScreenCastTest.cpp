@@ -89,6 +89,15 @@ TEST_F(ScreenCast, TheStreamEndsWhenTheDesktopStopsIt) {
     EXPECT_NE(cast->Output().find("ended, told\n"), std::string::npos) << cast->Output();
 }
 
+// Where no portal answers on the session bus the stream is unavailable, said at once.
+TEST_F(ScreenCast, WithoutThePortalTheStreamIsUnavailable) {
+    const RunResult cast = desktop->Run({"env", "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent",
+                                         DRAVEMO_SCREEN_CAST_CHECK, "frame",
+                                         desktop->GrantScreenCast(), "/nonexistent.ppm"});
+    EXPECT_EQ(cast.Exit, 1) << cast.Output;
+    EXPECT_NE(cast.Output.find("error unavailable: "), std::string::npos) << cast.Output;
+}
+
 // Without a grant GNOME asks the user with a dialog, which nobody answers here: the stream does
 // not open and says why, once the time given for the answer has passed. Kept last: GNOME 43's
 // portal backend dies when the dialog is withdrawn, and the suite's desktop has no screen cast
