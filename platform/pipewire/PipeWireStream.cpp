@@ -101,16 +101,11 @@ PipeWireStream::PipeWireStream(UniqueFd remote, uint32_t node)
     : FListeners(std::make_unique<Listeners>()) {
     InitPipeWire();
     FLoop.reset(pw_thread_loop_new("dravemo-cast", nullptr));
-    if (!FLoop) {
-        throw std::runtime_error("PipeWire: no loop");
-    }
+    if (!FLoop) throw std::runtime_error("PipeWire: no loop");
     FContext.reset(pw_context_new(pw_thread_loop_get_loop(FLoop.get()), nullptr, 0));
-    if (!FContext) {
-        throw std::runtime_error("PipeWire: no context");
-    }
-    if (pw_thread_loop_start(FLoop.get()) < 0) {
+    if (!FContext) throw std::runtime_error("PipeWire: no context");
+    if (pw_thread_loop_start(FLoop.get()) < 0)
         throw std::runtime_error("PipeWire: the loop thread did not start");
-    }
     FRunning.Loop = FLoop.get();
 
     pw_thread_loop_lock(FLoop.get());
