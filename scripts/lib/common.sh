@@ -14,6 +14,8 @@ BUILD_PACKAGES=(
   libtesseract-dev libcurl4-openssl-dev libicu-dev
   # The Wayland test programs: the client library and the protocols they speak.
   libwayland-dev wayland-protocols plasma-wayland-protocols
+  # The screen stream of Wayland desktops.
+  libpipewire-0.3-dev
 )
 # Everything running the program needs besides the build (a virtual display when there is none).
 RUN_PACKAGES=(

@@ -50,6 +50,12 @@ ChildProcess& SessionProcesses::Launch(const std::string& name,
     return *FPrograms.back().second;
 }
 
+void SessionProcesses::Stop(const std::string& name) {
+    for (auto& [started, process] : FPrograms) {
+        if (started == name) process->Terminate();
+    }
+}
+
 bool SessionProcesses::Ended(const std::string& name) {
     for (auto& [started, process] : FPrograms) {
         if (started == name) return !process->Running();

@@ -33,6 +33,8 @@ public:
                          const ChildProcess::Env& env);
     // The program started under `name` has ended; its log says why.
     bool Ended(const std::string& name);
+    // Asks the program started under `name` to end (SIGTERM).
+    void Stop(const std::string& name);
     // The last lines of a program's log.
     std::string LogTail(const std::string& name, int lines = 25) const;
     // The last lines of every program's log, each under its name.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <regex>
 
 namespace dravemo::test {
 
@@ -451,6 +452,56 @@ void WaylandDesktop::SetScreenshotPermission(bool allowed) const {
         throw std::runtime_error("the permission store refused the screenshot permission: " +
                                  stored.Output);
     }
+}
+
+std::string WaylandDesktop::GrantScreenCast() const {
+    if (FKind != DesktopKind::Gnome)
+        throw std::runtime_error("screen-cast grants are GNOME's only");
+    // The monitor as GNOME's portal names it in a grant: connector, vendor, product and serial
+    // lead Mutter's description of the first monitor; the name is vendor:product:serial.
+    const RunResult state =
+        Run({"gdbus", "call", "--session", "--dest", "org.gnome.Mutter.DisplayConfig",
+             "--object-path", "/org/gnome/Mutter/DisplayConfig", "--method",
+             "org.gnome.Mutter.DisplayConfig.GetCurrentState"});
+    const std::regex firstMonitor(R"(\(\('[^']*', '([^']*)', '([^']*)', '([^']*)'\))");
+    std::smatch match;
+    if (state.Exit != 0 || !std::regex_search(state.Output, match, firstMonitor)) {
+        throw std::runtime_error("Mutter did not describe its monitors: " + state.Output);
+    }
+    const std::string monitor = match[1].str() + ":" + match[2].str() + ":" + match[3].str();
+    const std::string now = std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(
+                                               std::chrono::system_clock::now().time_since_epoch())
+                                               .count());
+    // A token of its own for each grant: the portal takes only UUIDs.
+    std::string token;
+    std::ifstream("/proc/sys/kernel/random/uuid") >> token;
+    if (token.empty()) throw std::runtime_error("no UUID for the screen-cast grant");
+    const std::string store = "org.freedesktop.impl.portal.PermissionStore";
+    const std::vector<std::string> call{"gdbus",
+                                        "call",
+                                        "--session",
+                                        "--dest",
+                                        store,
+                                        "--object-path",
+                                        "/org/freedesktop/impl/portal/PermissionStore",
+                                        "--method"};
+    // Programs outside a sandbox have the empty application id.
+    std::vector<std::string> permit = call;
+    permit.insert(permit.end(),
+                  {store + ".SetPermission", "screencast", "true", token, "\"\"", "['yes']"});
+    // GNOME's data: its name, version 1, and the sources: (0, monitor, its name).
+    std::vector<std::string> data = call;
+    data.insert(data.end(), {store + ".SetValue", "screencast", "true", token,
+                             "<('GNOME', uint32 1, <(int64 " + now + ", int64 " + now +
+                                 ", [(uint32 0, uint32 1, <'" + monitor + "'>)])>)>"});
+    for (const std::vector<std::string>& argv : {permit, data}) {
+        const RunResult stored = Run(argv);
+        if (stored.Exit != 0) {
+            throw std::runtime_error("the permission store refused the screen-cast grant: " +
+                                     stored.Output);
+        }
+    }
+    return token;
 }
 
 void WaylandDesktop::MovePointer(int x, int y) const {

@@ -57,6 +57,13 @@ public:
     // permission store keeps it ("yes" or "no"). The desktop starts with "yes", so that no
     // dialog ever waits for a click.
     void SetScreenshotPermission(bool allowed) const;
+    // GNOME: stores the grant a user gives by letting a program share the first monitor for
+    // good, as the portal keeps it, and returns the restore token that a program outside a
+    // sandbox passes to share that monitor without a dialog.
+    std::string GrantScreenCast() const;
+    // Stops the session's PipeWire, as when the desktop's media server goes away: the screen
+    // casts under way break, and no later one starts.
+    void StopPipeWire() const { FProcesses->Stop("pipewire"); }
     // Moves the pointer to a point of the screen (KWin: fake input; sway: its seat command).
     // GNOME's headless shell has no pointer to move.
     void MovePointer(int x, int y) const;
