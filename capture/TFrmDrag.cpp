@@ -100,8 +100,9 @@ void TFrmDrag::Capture(std::unique_ptr<TBitmap>& bitmap, TRect& rect) {
     FCaptureRect = TRect{};
     // Placed through the screen that holds the desktop's corner, as Qt maps the window.
     const TPoint corner{FDesktop.Left, FDesktop.Top};
-    setGeometry(
-        GridAtPhysical(ApplicationScreens(), corner, LocalGrid()).CoverLogical(ToQRect(FDesktop)));
+    FCoverGeometry =
+        GridAtPhysical(ApplicationScreens(), corner, LocalGrid()).CoverLogical(ToQRect(FDesktop));
+    setGeometry(FCoverGeometry);
     // Above the desktop's own panels, where they would stay above the overlay otherwise.
     if (FActivation) FActivation->CoverAllMonitors(static_cast<uintptr_t>(winId()));
 }
@@ -232,6 +233,11 @@ void TFrmDrag::keyPressEvent(QKeyEvent* event) {
 
 void TFrmDrag::TmrActiveTimer() {
     if (!isVisible()) return;
+    // A window manager busy while the overlay appeared may have missed the request to cover
+    // the monitors (the window then sits below a panel): asked again until it covers them.
+    if (FActivation && geometry() != FCoverGeometry) {
+        FActivation->CoverAllMonitors(static_cast<uintptr_t>(winId()));
+    }
     if (ApplicationActive()) {
         FWasActive = true;
         StayOnTop();

@@ -86,6 +86,8 @@ private:
     // The frozen picture at its own resolution, where it has more pixels than the screen has
     // coordinates; empty otherwise.
     TBitmap FFullPicture;
+    // Where the overlay covers the whole desktop, in its logical coordinates.
+    QRect FCoverGeometry;
     // FScreen darkened everywhere, made once: the picture outside any selection.
     TBitmap FDark;
     // Views of the two bitmaps for painting (no copies).

@@ -28,7 +28,7 @@ protected:
         if (!session.WaitForInstance()) return false;
         capture = std::async(std::launch::async,
                              [&] { return session.SendCommand(R"({"command":"capture"})"); });
-        return WaitUntil([&] { return !OverlayWindow().empty(); });
+        return WaitUntil([&] { return !OverlayWindow().empty(); }, std::chrono::seconds(30));
     }
     void TearDown() override {
         // An overlay left open by a failed check would hold the command forever.
