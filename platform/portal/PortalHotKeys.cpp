@@ -49,15 +49,6 @@ QString SessionToken(const QString& trigger) {
     return token;
 }
 
-// The session's object path in CreateSession's results; empty when there is none.
-QString SessionPathIn(const QVariantMap& results) {
-    const QVariant value = results.value(QStringLiteral("session_handle"));
-    const QString path = value.userType() == qMetaTypeId<QDBusObjectPath>()
-                             ? value.value<QDBusObjectPath>().path()
-                             : value.toString();
-    return QDBusObjectPath(path).path();  // an invalid path becomes empty
-}
-
 }  // namespace
 
 }  // namespace dravemo

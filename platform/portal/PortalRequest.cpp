@@ -137,6 +137,14 @@ PortalReply PortalRequest::Call(const QString& interface, const QString& method,
     return FReply;
 }
 
+QString SessionPathIn(const QVariantMap& results) {
+    const QVariant value = results.value(QStringLiteral("session_handle"));
+    const QString path = value.userType() == qMetaTypeId<QDBusObjectPath>()
+                             ? value.value<QDBusObjectPath>().path()
+                             : value.toString();
+    return QDBusObjectPath(path).path();  // an invalid path becomes empty
+}
+
 bool PortalHasInterface(const QDBusConnection& bus, const QString& interface) {
     if (!bus.isConnected()) return false;
     QDBusMessage get = QDBusMessage::createMethodCall(

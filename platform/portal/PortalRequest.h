@@ -69,6 +69,10 @@ private:
     PortalReply FReply;
 };
 
+// The session's object path in a CreateSession answer; empty when there is none or it is not
+// a valid path.
+QString SessionPathIn(const QVariantMap& results);
+
 // Whether the portal offers the interface (it answers for the interface's "version" property).
 bool PortalHasInterface(const QDBusConnection& bus, const QString& interface);
 

@@ -47,14 +47,6 @@ constexpr uint32_t kPersistUntilRevoked = 2;
                             "The desktop failed to share the screen (" + what + ").");
 }
 
-QString SessionPathIn(const QVariantMap& results) {
-    const QVariant value = results.value(QStringLiteral("session_handle"));
-    const QString path = value.userType() == qMetaTypeId<QDBusObjectPath>()
-                             ? value.value<QDBusObjectPath>().path()
-                             : value.toString();
-    return QDBusObjectPath(path).path();  // an invalid path becomes empty
-}
-
 // A pair of integers ((ii)) from a stream's properties; nullopt for anything else.
 std::optional<std::pair<int32_t, int32_t>> IntPair(const QVariant& value) {
     if (!value.canConvert<QDBusArgument>()) return std::nullopt;

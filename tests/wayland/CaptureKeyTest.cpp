@@ -19,10 +19,6 @@
 namespace dravemo::test {
 namespace {
 
-// Full-screen captures into PNG files on the desktop folder.
-const std::string kPngSettings =
-    "\"area\"=dword:00000000\r\n\"saveto\"=dword:00000000\r\n\"mouse\"=dword:00000000\r\n";
-
 template <typename Desktop>
 class CaptureKey : public OnWaylandDesktop<Desktop> {
 protected:
@@ -77,7 +73,7 @@ TEST_F(KWinCaptureKey, PrintCapturesThroughTheDesktopThoughAnXClientHoldsIt) {
     } letOutAgain{*session, me};
     KeyGrabbingClient other(session->DisplayName());
     ASSERT_GT(other.GrabInEveryLockState(other.Keycodes(XK_Print), 0), 0);
-    session->WriteSettings(kPngSettings);
+    session->WriteSettings(PngSettings(0));
     StartShown();
     EXPECT_TRUE(session->VisibleWindows("^Hotkey setting$").empty());
     desktop->PressKeys({KEY_SYSRQ});
@@ -88,7 +84,7 @@ TEST_F(KWinCaptureKey, PrintCapturesThroughTheDesktopThoughAnXClientHoldsIt) {
 }
 
 TEST_F(KWinCaptureKey, AKeyChosenInTheDialogCapturesInsteadAlsoAfterARestart) {
-    session->WriteSettings(kPngSettings);
+    session->WriteSettings(PngSettings(0));
     StartShown();
     // The white area below the main window's lists opens its menu; the hotkey dialog is its
     // third item.

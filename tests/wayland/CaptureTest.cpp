@@ -15,15 +15,6 @@
 namespace dravemo::test {
 namespace {
 
-// Settings of a capture into a PNG file on the desktop folder, without the pointer.
-std::string PngSettings(int area) {
-    char lines[128];
-    std::snprintf(
-        lines, sizeof lines,
-        "\"area\"=dword:%08x\r\n\"saveto\"=dword:00000000\r\n\"mouse\"=dword:00000000\r\n", area);
-    return lines;
-}
-
 // The frame at (99, 60) around a region of 480 x 360, its header 25 pixels high.
 std::string RegionSettings() {
     return PngSettings(1) +

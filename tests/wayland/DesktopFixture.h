@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -14,6 +15,15 @@
 #include "tests/support/wayland/WaylandDesktop.h"
 
 namespace dravemo::test {
+
+// Settings of a capture in one mode into a PNG file on the desktop folder, without the pointer.
+inline std::string PngSettings(int area) {
+    char lines[128];
+    std::snprintf(
+        lines, sizeof lines,
+        "\"area\"=dword:%08x\r\n\"saveto\"=dword:00000000\r\n\"mouse\"=dword:00000000\r\n", area);
+    return lines;
+}
 
 // The desktops as types, so that one typed test suite runs on each.
 template <DesktopKind K>

@@ -14,16 +14,13 @@
 namespace dravemo::test {
 namespace {
 
-const std::string kDragToPng =
-    "\"area\"=dword:00000002\r\n\"saveto\"=dword:00000000\r\n\"mouse\"=dword:00000000\r\n";
-
 template <typename Desktop>
 class WaylandDrag : public OnWaylandDesktop<Desktop> {
 protected:
     // Starts dravemo hidden and opens the overlay; true once it covers the screen.
     bool OpenOverlay() {
         DravemoSession& session = *this->session;
-        session.WriteSettings(kDragToPng);
+        session.WriteSettings(PngSettings(2));
         dravemo = session.Start({"/start"});
         if (!session.WaitForInstance()) return false;
         capture = std::async(std::launch::async,

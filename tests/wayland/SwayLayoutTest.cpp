@@ -33,15 +33,6 @@ constexpr int kLayoutWidth = 1920, kLayoutHeight = 800;
 // The compositor's own windows are named by their container ids above the X window ids.
 WindowId Container(int64_t id) { return static_cast<WindowId>(uint64_t{1} << 32 | uint64_t(id)); }
 
-// Settings of a capture in one mode into a PNG file on the desktop folder, without the pointer.
-std::string PngSettings(int area) {
-    char lines[128];
-    std::snprintf(
-        lines, sizeof lines,
-        "\"area\"=dword:%08x\r\n\"saveto\"=dword:00000000\r\n\"mouse\"=dword:00000000\r\n", area);
-    return lines;
-}
-
 // What differs between a capture and the rectangle of a screenshot it should equal; empty when
 // every pixel is the same.
 std::string DifferenceFrom(const DecodedImage& shot, const DecodedImage& screen, ScreenRect r) {
