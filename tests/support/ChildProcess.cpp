@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -46,6 +47,37 @@ pid_t ChildOf(pid_t parent) {
     return -1;
 }
 
+// This process's environment with `env` laid over it, as NAME=value entries.
+std::vector<std::string> ChildEnvironment(const ChildProcess::Env& env) {
+    std::map<std::string, std::string> merged;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const size_t equals = text.find('=');
+        if (equals != std::string::npos) merged[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    for (const auto& [name, value] : env) {
+        if (value.empty() && name.front() == '-') {
+            merged.erase(name.substr(1));
+        } else {
+            merged[name] = value;
+        }
+    }
+    std::vector<std::string> entries;
+    for (const auto& [name, value] : merged) entries.push_back(name + "=" + value);
+    return entries;
+}
+
+// The file a program name runs, found as execvp would on `path`; empty when there is none.
+std::string ProgramOnPath(const std::string& name, const std::string& path) {
+    if (name.find('/') != std::string::npos) return name;
+    std::istringstream folders(path);
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
+}
+
 }  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Env& env, bool captureOutput,
@@ -54,31 +86,36 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Env& env,
     std::vector<std::string> command;
     if (FThroughRunuser) command = {"runuser", "-p", "-u", user, "--"};
     command.insert(command.end(), argv.begin(), argv.end());
+    // Everything the child needs is made here: a test forks while its other threads may hold
+    // the allocator's lock, so the child may call nothing that allocates before exec.
+    const std::vector<std::string> environment = ChildEnvironment(env);
+    std::string path;
+    for (const std::string& entry : environment) {
+        if (entry.starts_with("PATH=")) path = entry.substr(5);
+    }
+    const std::string program = ProgramOnPath(command.front(), path);
+    std::vector<char*> args;
+    for (const auto& a : command) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
     int pipeFds[2] = {-1, -1};
     if (captureOutput && ::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    const int devnull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     FPid = ::fork();
     if (FPid < 0) throw std::runtime_error("fork");
     if (FPid == 0) {
         ::setpgid(0, 0);
-        for (const auto& [k, v] : env) {
-            if (v.empty() && k.front() == '-') {
-                ::unsetenv(k.c_str() + 1);
-            } else {
-                ::setenv(k.c_str(), v.c_str(), 1);
-            }
-        }
         if (captureOutput) {
             ::dup2(pipeFds[1], 1);
             ::dup2(pipeFds[1], 2);
         }
-        int devnull = ::open("/dev/null", O_RDONLY);
         if (devnull >= 0) ::dup2(devnull, 0);
-        std::vector<char*> args;
-        for (const auto& a : command) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
+        if (!program.empty()) ::execve(program.c_str(), args.data(), envp.data());
         ::_exit(127);
     }
+    if (devnull >= 0) ::close(devnull);
     if (captureOutput) {
         ::close(pipeFds[1]);
         FOutFd = pipeFds[0];
