@@ -130,7 +130,8 @@ void RunFirstInstance(
         [] { return WebPLibraryAvailable(); },
         [] { return EncoderPath(); },
         [](QString& folder) { return ChooseFolder(folder); },
-        [&](const WebPageWindowHooks& hooks) { return makeWebPageWindow(*desktop.Reg, hooks); }};
+        [&](const WebPageWindowHooks& hooks) { return makeWebPageWindow(*desktop.Reg, hooks); },
+        desktop.Streams.get()};
     // Listening from the moment the lock is held: a second start or "/uninst" during the
     // start-up message boxes is served inside their loops, by the window being made.
     desktop.Server->Listen([](const WindowMessage& message) {

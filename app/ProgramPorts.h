@@ -14,6 +14,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Registry.h"
 #include "platform/ScreenSource.h"
+#include "platform/ScreenStream.h"
 #include "platform/SessionEvents.h"
 #include "platform/SoundPlayer.h"
 #include "platform/TextRecognizer.h"
@@ -54,6 +55,9 @@ struct ProgramPorts {
     std::function<bool(QString& folder)> SelectFolder;
     // Makes the web page window (the browser engine lives outside the application library).
     MakeWebPageWindowFn MakeWebPageWindow;
+    // Where recordings take their frames from a screen stream (a Wayland session); null where
+    // they grab the screen themselves.
+    ScreenStreams* Streams;
 };
 
 }  // namespace dravemo

@@ -42,6 +42,23 @@ QString ScreenAccessText(ScreenAccessError::Reason reason) {
         "backend of your desktop, then start Dravemo again."));
 }
 
+QString ScreenRecordingAccessText(ScreenAccessError::Reason reason) {
+    switch (reason) {
+        case ScreenAccessError::Reason::Refused:
+        case ScreenAccessError::Reason::NoAnswer:
+            return TranslateText(QStringLiteral(
+                "The desktop did not allow Dravemo to record the screen, so nothing was "
+                "recorded. Allow Dravemo to share the screen when the desktop asks (see "
+                "\"Wayland sessions\" in the README), then start the recording again."));
+        case ScreenAccessError::Reason::Unavailable:
+            break;
+    }
+    return TranslateText(QStringLiteral(
+        "This Wayland session has no screen-sharing service (the desktop portal's ScreenCast "
+        "interface with PipeWire), so Dravemo cannot record the screen. Install the "
+        "xdg-desktop-portal backend of your desktop and PipeWire, then record again."));
+}
+
 int QualityFromText(const QString& text) {
     bool ok = false;
     const int quality = text.trimmed().toInt(&ok);

@@ -40,6 +40,8 @@ private:
 
 // What the user is told when the desktop gives no pixels.
 QString ScreenAccessText(ScreenAccessError::Reason reason);
+// The same for a recording: the desktop does not share the screen.
+QString ScreenRecordingAccessText(ScreenAccessError::Reason reason);
 
 // The quality number shown in a quality list, 90 when the text is not a number.
 int QualityFromText(const QString& text);

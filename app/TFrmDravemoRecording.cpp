@@ -5,7 +5,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 
+#include "app/TCaptureDispatch.h"
 #include "app/TFrmDravemo.h"
+#include "services/TConfig.h"
 #include "capture/TFrmArea.h"
 #include "platform/MessageBoxes.h"
 #include "recording/RecordLimit.h"
@@ -17,6 +19,8 @@ namespace dravemo {
 namespace {
 // What the time labels show while no recording runs.
 const QString kIdleTime = QStringLiteral("00:00:00");
+// The setting that keeps the desktop's grant to stream the screen.
+const QString kStreamGrant = QStringLiteral("screencast_token");
 }  // namespace
 
 bool TFrmDravemo::IsRecording() const { return FRecorder != nullptr; }
@@ -37,6 +41,9 @@ void TFrmDravemo::RecordStart() {
     FRecorder->Logging = ChkLog->isChecked();
     FRecorder->FFMpeg = encoder;
     FRecorder->LogFolder = SavePath;
+    FRecorder->Streams = FPorts.Streams;
+    const QString grant = TConfig(FPorts.Reg, kSettingsPath).ReadString(kStreamGrant, QString());
+    FRecorder->StreamGrant = grant;
     FRecorder->Limit =
         RecordLimit([this](const QString& item) { return MenuItem(item)->isChecked(); });
     // Back to idle as soon as the encoder has gone, after the recorder's own end handling.
@@ -55,11 +62,19 @@ void TFrmDravemo::RecordStart() {
         } else {
             FRecorder->Start();
         }
+    } catch (const ScreenAccessError& e) {
+        // The desktop shares no screen: nothing was started and no file made.
+        FinishRecording(false);
+        ShowMessage(ScreenRecordingAccessText(e.Why()),
+                    mb::ICONERROR | mb::SETFOREGROUND | mb::TOPMOST);
+        return;
     } catch (...) {
         // Nothing runs: back to idle at once, then the error is reported as every capture's.
         FinishRecording();
         throw;
     }
+    // The desktop's grant for the next recording, kept as soon as it is given.
+    if (FRecorder->StreamGrant != grant) SaveConfig(kStreamGrant, FRecorder->StreamGrant);
     TmrRec->start();
     FStatus() = csBusy;
 }

@@ -65,6 +65,8 @@ public:
     // The colour of a screen pixel as 0x00BBGGRR; nullopt outside the screen.
     std::optional<uint32_t> PixelAt(TPoint point);
 
+    // The monitor that contains the point, else the one nearest to it.
+    TRect MonitorAt(TPoint point) { return MonitorAt(FScreen.Monitors(), point); }
     // The monitor that contains the point, else the one nearest to it (first wins a tie).
     // Throws std::runtime_error for an empty list.
     static TRect MonitorAt(const std::vector<Monitor>& monitors, TPoint point);

@@ -15,6 +15,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Registry.h"
 #include "platform/ScreenSource.h"
+#include "platform/ScreenStream.h"
 #include "platform/SessionEvents.h"
 #include "platform/SoundPlayer.h"
 #include "platform/TextRecognizer.h"
@@ -67,6 +68,9 @@ struct DesktopPorts {
     std::unique_ptr<SoundPlayer> Sound;
     std::unique_ptr<WindowManager> Wm;
     std::unique_ptr<ScreenSource> Screen;
+    // Live streams of a monitor for recordings, where the screen source cannot keep up with
+    // them (a Wayland session); null where recordings grab the screen themselves.
+    std::unique_ptr<ScreenStreams> Streams;
     std::unique_ptr<SessionEvents> Session;
     std::unique_ptr<MessageServer> Server;
     std::unique_ptr<TextRecognizer> Ocr;

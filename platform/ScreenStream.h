@@ -33,9 +33,9 @@ public:
     // The size of the frames: the desktop's, once it has told it; the monitor's until then.
     virtual int32_t Width() const = 0;
     virtual int32_t Height() const = 0;
-    // Copies the newest complete frame (B, G, R, X rows) into `target`, from its top left corner
-    // as far as both reach; false, with the target untouched, before the first frame.
-    virtual bool CopyLatest(const PixelBuffer& target) = 0;
+    // Copies the newest complete frame (B, G, R, X rows) into `target`, from the frame's point
+    // `from` on, as far as both reach; false, with the target untouched, before the first frame.
+    virtual bool CopyLatest(const PixelBuffer& target, ScreenPoint from) = 0;
     // Whether the desktop has ended the stream: the user stopped sharing, the monitor went away,
     // the connection broke. The last frame stays readable.
     virtual bool Ended() const = 0;

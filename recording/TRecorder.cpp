@@ -16,6 +16,7 @@
 #include "recording/EncoderProgress.h"
 #include "recording/Mp4Remuxer.h"
 #include "recording/Mp4Summary.h"
+#include "recording/StreamRegion.h"
 
 namespace dravemo {
 
@@ -27,6 +28,8 @@ constexpr size_t kFramePipeBytes = size_t{1} << 20;
 constexpr qsizetype kKeptMessages = 40;
 // The sound source listing ends at once; a stuck one must not freeze the window.
 constexpr std::chrono::milliseconds kDeviceListLimit{5000};
+// A desktop sends a stream's first frame at once; one that sends none has no screen to give.
+constexpr std::chrono::milliseconds kFirstFrameLimit{5000};
 
 }  // namespace
 
@@ -43,6 +46,8 @@ TRecorder::TRecorder(ConsoleProcesses& processes, MessageBoxes& boxes, TCapture&
 
 TRecorder::~TRecorder() {
     FTimer.stop();
+    // No frame and no end of the stream calls back any more.
+    FStream.reset();
     FRemuxer.reset();
     // The encoder goes first: a feeder blocked on its full pipe then fails and stops.
     FCMD.reset();
@@ -56,15 +61,65 @@ void TRecorder::Start(TCapture& capture, TFuncOfRect rect) {
     FRect = std::move(rect);
     // The encoder's 4:2:0 output needs even sides.
     const TRect first = FRect();
-    const int width = EvenFrameLength(first.Right - first.Left);
-    const TRect second = FRect();
-    const int height = EvenFrameLength(second.Bottom - second.Top);
-    FFrame = TBitmap(width, height);
-    Start();
+    if (Streams) {
+        // The stream of the monitor the region lies on, in the stream's finer pixels.
+        const TPoint centre{first.Left + first.Width() / 2, first.Top + first.Height() / 2};
+        OpenStream(FScreenCapture.MonitorAt(centre));
+        const TRect inStream = FStream->StreamRect(first);
+        FFrame = TBitmap(EvenFrameLength(inStream.Width()), EvenFrameLength(inStream.Height()));
+    } else {
+        const int width = EvenFrameLength(first.Right - first.Left);
+        const TRect second = FRect();
+        const int height = EvenFrameLength(second.Bottom - second.Top);
+        FFrame = TBitmap(width, height);
+    }
+    Begin();
     ScheduleCopy();
 }
 
 void TRecorder::Start() {
+    if (!Streams) {
+        Begin();
+        return;
+    }
+    // The whole monitor, cut from its stream as a region is.
+    FIsRunning = true;
+    const TRect monitor = FScreenCapture.CursorMonitor();
+    OpenStream(monitor);
+    FCapture = &FScreenCapture;
+    FRect = [monitor] { return monitor; };
+    const TRect whole = FStream->WholeMonitor();
+    FFrame = TBitmap(EvenFrameLength(whole.Width()), EvenFrameLength(whole.Height()));
+    Begin();
+    ScheduleCopy();
+}
+
+void TRecorder::OpenStream(const TRect& monitor) {
+    ScreenStreamRequest request;
+    request.Monitor = {monitor.Left, monitor.Top, monitor.Width(), monitor.Height()};
+    request.EmbedCursor = Mouse;
+    request.RestoreToken = StreamGrant.toStdString();
+    try {
+        FStream = std::make_unique<StreamRegion>(Streams->Open(request), monitor);
+        if (!FStream->WaitForFirstFrame(kFirstFrameLimit)) {
+            throw ScreenAccessError(ScreenAccessError::Reason::Unavailable,
+                                    "The screen stream sent no picture.");
+        }
+    } catch (...) {
+        FStream.reset();
+        FIsRunning = false;
+        throw;
+    }
+    StreamGrant = QString::fromStdString(FStream->Stream().RestoreToken());
+    // The desktop ending the stream (the user stopped sharing, the monitor went away) ends the
+    // recording as Stop does: the video so far is kept.
+    FStream->Stream().SetEndedHandler([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { Stop(); }, Qt::QueuedConnection);
+    });
+}
+
+void TRecorder::Begin() {
     FRecTime = QStringLiteral("00:00:00.00");
     FIsRunning = true;
     try {
@@ -144,7 +199,11 @@ QString TRecorder::GetDriver() {
 void TRecorder::CopyFrame() {
     if (!FCapture || !FRect || !FFeeder) return;
     try {
-        FCapture->CaptureOverCanvas(FFrame, FRect());
+        if (FStream) {
+            FStream->Copy(FStream->StreamRect(FRect()), FFrame);
+        } else {
+            FCapture->CaptureOverCanvas(FFrame, FRect());
+        }
         FFeeder->Publish(FFrame);
     } catch (const std::exception& error) {
         // A failed grab repeats the last frame; the recording goes on.
@@ -188,6 +247,8 @@ void TRecorder::Ended() {
     FTimer.stop();
     // The encoder has gone: the feeder's pending write fails at once and it stops.
     if (FFeeder) FFeeder->Stop();
+    // The desktop stops sharing the screen at once.
+    FStream.reset();
     const Mp4Summary video = KeepPlayablePart();
     // An encoder that ended by itself with an error code (a full disk, a kill from outside, a
     // lost screen) is reported; one it could not start was reported by the runner already.

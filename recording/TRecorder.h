@@ -22,6 +22,8 @@ class MessageBoxes;
 class TConsoleRunner;
 class FrameFeeder;
 class Mp4Remuxer;
+class ScreenStreams;
+class StreamRegion;
 struct Mp4Summary;
 
 // The region supplier of a region recording: the capture rectangle in screen pixels, asked
@@ -54,6 +56,12 @@ public:
     QString Limit;
     // The folder of the log file "ffmpeg.log": the main window's save folder.
     QString LogFolder;
+    // Where the frames come from a screen stream of the monitor instead of grabs of the screen
+    // (a Wayland session); null to grab.
+    ScreenStreams* Streams = nullptr;
+    // The desktop's grant for the stream from the last recording (empty: none); after a start
+    // the grant to keep for the next one.
+    QString StreamGrant;
 
     bool IsRunning() const { return FIsRunning; }
     // The elapsed time as the encoder last printed it ("00:00:00.00" at the start).
@@ -63,9 +71,11 @@ public:
     // The full command line of the last start.
     const QString& CommandLine() const { return FCommandLine; }
 
-    // Region mode: the encoder receives the rectangle `rect` gives, copied by `capture`.
+    // Region mode: the encoder receives the rectangle `rect` gives, copied by `capture` (or cut
+    // from the stream of the monitor it lies on).
     void Start(TCapture& capture, TFuncOfRect rect);
-    // Full-screen mode (the monitor under the cursor), and the second half of region mode.
+    // Full-screen mode: the monitor under the cursor. Throws ScreenAccessError where the desktop
+    // does not stream the screen.
     void Start();
     // Asks the encoder to finish the file: sends it "q". The run ends when it exits and the
     // file has its one index.
@@ -86,6 +96,10 @@ public:
     std::function<void()> OnEnded;
 
 private:
+    // Starts the encoder: the part both modes share.
+    void Begin();
+    // Opens the stream of the monitor and waits for its first frame.
+    void OpenStream(const TRect& monitor);
     // Builds the command line, prepares the frame feed and starts the encoder.
     void Launch();
     void CopyFrame();
@@ -111,6 +125,8 @@ private:
     // The frame that stands for the region's screen: what the encoder is fed in region mode.
     TBitmap FFrame;
     std::unique_ptr<FrameFeeder> FFeeder;
+    // The stream the frames are cut from, while a stream feeds them.
+    std::unique_ptr<StreamRegion> FStream;
     std::unique_ptr<Mp4Remuxer> FRemuxer;
     QString FDriver;
     QString FRecTime;

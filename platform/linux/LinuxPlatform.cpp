@@ -4,6 +4,7 @@
 #include "platform/curl/CurlHttpClient.h"
 #include "platform/linux/SessionKind.h"
 #include "platform/portal/DesktopOnlyHotKeys.h"
+#include "platform/linux/PortalCastStreams.h"
 #include "platform/portal/PortalHotKeys.h"
 #include "platform/portal/PortalRequest.h"
 #include "platform/portal/PortalScreenSource.h"
@@ -117,6 +118,7 @@ DesktopPorts CreateDesktopPorts() {
             std::move(layout), std::make_unique<PortalScreenshot>(), knowsAllWindows);
         // Sway shows its X server's windows whole, whatever their shapes.
         ports.Wm = std::make_unique<X11WindowManager>(true, !knowsAllWindows);
+        ports.Streams = std::make_unique<PortalCastStreams>();
     } else {
         ports.Screen = std::make_unique<XcbScreenSource>();
         ports.Wm = std::make_unique<X11WindowManager>();

@@ -38,7 +38,9 @@ public:
         const int32_t height = FFrames->Height();
         return height > 0 ? height : FMonitor.Height;
     }
-    bool CopyLatest(const PixelBuffer& target) override { return FFrames->CopyLatest(target); }
+    bool CopyLatest(const PixelBuffer& target, ScreenPoint from) override {
+        return FFrames->CopyLatest(target, from);
+    }
     bool Ended() const override { return FEnded.load(); }
     void SetEndedHandler(std::function<void()> handler) override {
         {

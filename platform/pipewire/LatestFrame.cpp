@@ -44,12 +44,16 @@ bool LatestFrame::Store(const FrameChunk& chunk) {
     return true;
 }
 
-bool LatestFrame::CopyTo(const PixelBuffer& target) const {
+bool LatestFrame::CopyTo(const PixelBuffer& target, ScreenPoint from) const {
     const std::lock_guard lock(FLock);
     if (FFront.Width <= 0) return false;
-    CopyPixels(
-        {const_cast<uint8_t*>(FFront.Pixels.data()), FFront.Width, FFront.Height, FFront.Width * 4},
-        target);
+    const int32_t x = std::clamp(from.X, 0, FFront.Width);
+    const int32_t y = std::clamp(from.Y, 0, FFront.Height);
+    const int32_t stride = FFront.Width * 4;
+    CopyPixels({const_cast<uint8_t*>(FFront.Pixels.data()) + static_cast<ptrdiff_t>(y) * stride +
+                    static_cast<ptrdiff_t>(x) * 4,
+                FFront.Width - x, FFront.Height - y, stride},
+               target);
     return true;
 }
 

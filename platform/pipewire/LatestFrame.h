@@ -37,8 +37,9 @@ public:
     // Keeps a copy of the chunk's frame; false, keeping the last one, for a chunk that does not
     // hold a whole frame.
     bool Store(const FrameChunk& chunk);
-    // Copies the newest frame into `target` (see CopyPixels); false before the first one.
-    bool CopyTo(const PixelBuffer& target) const;
+    // Copies the newest frame from its point `from` on into `target` (see CopyPixels); false
+    // before the first one. Nothing is copied from outside the frame.
+    bool CopyTo(const PixelBuffer& target, ScreenPoint from = {}) const;
 
 private:
     struct Frame {

@@ -35,7 +35,9 @@ public:
     // The negotiated frame size; 0 until the format is agreed.
     int32_t Width() const { return FWidth.load(); }
     int32_t Height() const { return FHeight.load(); }
-    bool CopyLatest(const PixelBuffer& target) const { return FFrame.CopyTo(target); }
+    bool CopyLatest(const PixelBuffer& target, ScreenPoint from = {}) const {
+        return FFrame.CopyTo(target, from);
+    }
     // Whether the stream failed or was disconnected.
     bool Ended() const { return FEnded.load(); }
     // Called once, on the PipeWire thread, when the stream ends.

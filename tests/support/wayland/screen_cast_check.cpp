@@ -63,7 +63,7 @@ bool NextFrame(ScreenStream& stream, Frame& frame) {
         frame.Width = stream.Width();
         frame.Height = stream.Height();
         frame.Pixels.assign(static_cast<size_t>(frame.Width) * frame.Height * 4, 0);
-        if (frame.Width > 0 && stream.CopyLatest(frame.Buffer())) return true;
+        if (frame.Width > 0 && stream.CopyLatest(frame.Buffer(), {})) return true;
         Pause();
     }
     return false;
@@ -93,7 +93,7 @@ int WatchColours(ScreenStream& stream) {
     int changes = -1;
     const auto guard = Clock::now() + kFrameGuard;
     while (changes < 2 && Clock::now() < guard && !stream.Ended()) {
-        stream.CopyLatest(frame.Buffer());
+        stream.CopyLatest(frame.Buffer(), {});
         const uint8_t* centre =
             frame.Pixels.data() +
             (static_cast<size_t>(frame.Height / 2) * frame.Width + frame.Width / 2) * 4;
@@ -121,7 +121,7 @@ int WaitForEnd(ScreenStream& stream) {
     if (!stream.Ended()) return 2;
     std::printf("ended%s\n", told ? ", told" : ", not told");
     // The last frame stays readable.
-    return stream.CopyLatest(frame.Buffer()) && told ? 0 : 2;
+    return stream.CopyLatest(frame.Buffer(), {}) && told ? 0 : 2;
 }
 
 }  // namespace

@@ -307,14 +307,16 @@ TEST(CaptureDispatch, ScreenRefusalIsExplainedAndWritesNothing) {
     }
 }
 
-// Both texts exist in every language of the interface.
+// The texts for captures and for recordings exist in every language of the interface.
 TEST(CaptureDispatch, ScreenRefusalTextsAreTranslated) {
     using Reason = ScreenAccessError::Reason;
     for (const QString language : {"ko", "ja", "zh", "ru", "it", "fr"}) {
         SetCurrentLanguage(language);
         for (const Reason reason : {Reason::Refused, Reason::Unavailable}) {
-            EXPECT_FALSE(ScreenAccessText(reason).contains(QStringLiteral(" the desktop")))
-                << language.toStdString();
+            for (const QString& text :
+                 {ScreenAccessText(reason), ScreenRecordingAccessText(reason)}) {
+                EXPECT_FALSE(text.contains(QStringLiteral(" the desktop"))) << language.toStdString();
+            }
         }
     }
     SetCurrentLanguage(QStringLiteral("en"));

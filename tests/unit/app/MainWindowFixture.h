@@ -134,7 +134,8 @@ protected:
                            auto window = std::make_unique<FakeWebPageWindow>(hooks);
                            webWindows.push_back(window.get());
                            return window;
-                       }};
+                       },
+                       nullptr};
 };
 
 }  // namespace dravemo::test

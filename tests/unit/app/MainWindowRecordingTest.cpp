@@ -6,8 +6,12 @@
 #include <QRegularExpression>
 #include <csignal>
 #include <fstream>
+#include <thread>
 
+#include "app/TCaptureDispatch.h"
 #include "capture/TFrmArea.h"
+#include "platform/fake/FakeScreenStreams.h"
+#include "recording/EvenFrameLength.h"
 #include "recording/Mp4Summary.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/unit/app/MainWindowFixture.h"
@@ -233,6 +237,100 @@ TEST_F(Recording, TheShownTimeIgnoresTheEncodersPlaceholders) {
         EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d(\\.\\d\\d)?$").match(time).hasMatch())
             << time.toStdString();
     EXPECT_EQ(shown.last(), "00:00:01");
+}
+
+// In a session where the desktop streams the screen (Wayland), frames come from its stream.
+class StreamedRecording : public Recording {
+protected:
+    StreamedRecording() {
+        ports.Streams = &streams;
+        // The desktop streams the 800 x 600 monitor at twice its pixels.
+        streams.Width = 1600;
+        streams.Height = 1200;
+    }
+    FakeScreenStreams streams;
+};
+
+// Full screen is the whole stream, fed as raw frames of the stream's size; the grant kept from
+// last time is offered, and the desktop's new one kept for the next time.
+TEST_F(StreamedRecording, FullScreenRecordsTheStreamAndKeepsTheDesktopsGrant) {
+    Store("screencast_token", RegValue::String("grant-1"));
+    streams.NextToken = "grant-2";
+    auto w = Create();
+    w->ChkArea->setCurrentIndex(0);
+    w->ChkMouse->setChecked(false);
+    w->Start();
+    ASSERT_TRUE(w->IsRecording());
+    ASSERT_EQ(streams.Requests.size(), 1u);
+    EXPECT_EQ(streams.Requests[0].RestoreToken, "grant-1");
+    EXPECT_FALSE(streams.Requests[0].EmbedCursor);
+    EXPECT_EQ(streams.Requests[0].Monitor, (ScreenRect{0, 0, 800, 600}));
+    ASSERT_TRUE(Stored("screencast_token"));
+    EXPECT_EQ(Stored("screencast_token")->Text, "grant-2");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return w->LvlRecTime->text() == "00:00:01"; }));
+    const QStringList runs = Runs();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_TRUE(runs[0].contains("-f rawvideo -pix_fmt bgra -video_size 1600x1200 -framerate 30"))
+        << runs[0].toStdString();
+
+    w->Start();
+    ASSERT_TRUE(BackToIdle(*w));
+    EXPECT_TRUE(std::filesystem::exists(home / "D-001.mp4"));
+    EXPECT_FALSE(streams.Last->Open) << "the desktop stops sharing once the recording ends";
+    EXPECT_TRUE(boxes.Boxes.empty());
+}
+
+// A region is cut from the stream of its monitor, at the stream's finer scale.
+TEST_F(StreamedRecording, ARegionIsCutFromTheStreamAtItsScale) {
+    Store("area", RegValue::Dword(1));
+    auto w = Create();
+    const TRect inside = w->FrmArea()->GetRect();
+    w->Start();
+    ASSERT_TRUE(w->IsRecording());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !Runs().isEmpty(); }));
+    const QStringList runs = Runs();
+    ASSERT_EQ(runs.size(), 1);
+    const QString size = QStringLiteral("-video_size %1x%2")
+                             .arg(EvenFrameLength(2 * inside.Width()))
+                             .arg(EvenFrameLength(2 * inside.Height()));
+    EXPECT_TRUE(runs[0].contains(size)) << runs[0].toStdString() << " lacks " << size.toStdString();
+    w->Start();
+    ASSERT_TRUE(BackToIdle(*w));
+}
+
+// The desktop ending the stream (the user stopped sharing) stops the recording as a stop
+// request does: the video is kept and nothing is reported.
+TEST_F(StreamedRecording, TheDesktopEndingTheStreamStopsAndKeepsTheVideo) {
+    auto w = Create();
+    w->ChkArea->setCurrentIndex(0);
+    w->Start();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return w->LvlRecTime->text() == "00:00:01"; }));
+    std::thread desktop([&] { streams.Last->End(); });
+    desktop.join();
+    ASSERT_TRUE(BackToIdle(*w));
+    EXPECT_GE(ReadMp4Summary(QString::fromStdString((home / "D-001.mp4").string())).VideoFrames, 30);
+    EXPECT_TRUE(boxes.Boxes.empty());
+}
+
+// A refusal, or no answer, or no screen-cast service: the message, no encoder, no file, idle.
+TEST_F(StreamedRecording, ARefusalIsAMessageAndNothingElse) {
+    using Reason = ScreenAccessError::Reason;
+    for (const Reason reason : {Reason::Refused, Reason::NoAnswer, Reason::Unavailable}) {
+        streams.Refusal = reason;
+        boxes.Boxes.clear();
+        auto w = Create();
+        w->ChkArea->setCurrentIndex(0);
+        w->Start();
+        EXPECT_FALSE(w->IsRecording());
+        EXPECT_EQ(w->FStatus(), 0);
+        EXPECT_EQ(w->PnlMain->currentIndex(), 0);
+        EXPECT_TRUE(w->ChkArea->isEnabled());
+        ASSERT_EQ(boxes.Boxes.size(), 1u);
+        EXPECT_EQ(boxes.Boxes[0].Text, ScreenRecordingAccessText(reason));
+    }
+    EXPECT_TRUE(Runs().isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(home / "D-001.mp4"));
+    EXPECT_FALSE(Stored("screencast_token"));
 }
 
 }  // namespace

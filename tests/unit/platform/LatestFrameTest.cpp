@@ -67,6 +67,32 @@ TEST(LatestFrame, CopiesOnlyWhatTargetAndFrameShare) {
     EXPECT_EQ(large[4 * 24 + 4 * 4], 0x11);
 }
 
+// A region's frames: copied from a point inside the frame, never from beyond its edges.
+TEST(LatestFrame, CopiesFromAPointOfTheFrame) {
+    const std::vector<uint8_t> block = Block(0, 5, 4, 20);
+    LatestFrame frame;
+    ASSERT_TRUE(frame.Store({block.data(), block.size(), 0, 20, 5, 4}));
+
+    std::vector<uint8_t> target(2 * 2 * 4, 0x11);
+    ASSERT_TRUE(frame.CopyTo({target.data(), 2, 2, 8}, {3, 2}));
+    EXPECT_EQ(target[0], 3);
+    EXPECT_EQ(target[1], 2);
+    EXPECT_EQ(target[8 + 4], 4);
+    EXPECT_EQ(target[8 + 5], 3);
+
+    // Near the edge only what lies inside is copied; points outside copy nothing.
+    std::vector<uint8_t> edge(2 * 2 * 4, 0x11);
+    ASSERT_TRUE(frame.CopyTo({edge.data(), 2, 2, 8}, {4, 3}));
+    EXPECT_EQ(edge[0], 4);
+    EXPECT_EQ(edge[4], 0x11);
+    EXPECT_EQ(edge[8], 0x11);
+    for (const ScreenPoint outside : {ScreenPoint{9, 0}, ScreenPoint{0, 7}}) {
+        std::vector<uint8_t> none(16, 0x11);
+        EXPECT_TRUE(frame.CopyTo({none.data(), 2, 2, 8}, outside));
+        EXPECT_EQ(none, std::vector<uint8_t>(16, 0x11));
+    }
+}
+
 TEST(LatestFrame, GivesNothingBeforeTheFirstFrame) {
     LatestFrame frame;
     std::vector<uint8_t> target(16, 0x11);
