@@ -23,42 +23,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// What ffprobe reports of a video file: "video.codec_name", "audio.codec_name",
-// "video.nb_read_frames", "format.duration" and the like; empty when it cannot read the file.
-std::map<std::string, std::string> Probe(const std::filesystem::path& file,
-                                         const ChildProcess::Env& env) {
-    const RunResult probe = test::Run(
-        {"ffprobe", "-v", "error", "-count_frames", "-show_entries",
-         "stream=codec_type,codec_name,pix_fmt,width,height,nb_frames,nb_read_frames:format=duration", "-of",
-         "flat", file.string()},
-        env, 60s);
-    std::map<std::string, std::string> fields;
-    if (probe.Exit != 0) return fields;
-    std::istringstream lines(probe.Output);
-    std::string line;
-    std::map<std::string, std::string> typeOfStream;
-    std::vector<std::pair<std::string, std::string>> raw;
-    while (std::getline(lines, line)) {
-        // streams.stream.0.codec_name="h264"  or  format.duration="4.000000"
-        const auto equals = line.find('=');
-        if (equals == std::string::npos) continue;
-        std::string key = line.substr(0, equals);
-        std::string value = line.substr(equals + 1);
-        if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
-        raw.emplace_back(key, value);
-        if (key.ends_with(".codec_type")) typeOfStream[key.substr(0, key.rfind('.'))] = value;
-    }
-    for (const auto& [key, value] : raw) {
-        const std::string stream = key.substr(0, key.rfind('.'));
-        const std::string name = key.substr(key.rfind('.') + 1);
-        if (typeOfStream.contains(stream))
-            fields[typeOfStream[stream] + "." + name] = value;
-        else
-            fields[key] = value;
-    }
-    return fields;
-}
-
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 class Recording : public ::testing::Test {

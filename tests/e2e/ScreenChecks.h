@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/support/ChildProcess.h"
 
@@ -43,5 +45,15 @@ std::string ReadWindowText(const std::string& window, const std::filesystem::pat
 // `env`, keeps it at `file`, moves the pointer to the corner and returns the picture.
 Picture PaintKnownPicture(const std::filesystem::path& file, int seed,
                           const ChildProcess::Env& env);
+
+// What ffprobe reports of a video file: "video.codec_name", "audio.codec_name",
+// "video.nb_read_frames", "format.duration" and the like; empty when it cannot read the file.
+std::map<std::string, std::string> Probe(const std::filesystem::path& file,
+                                         const ChildProcess::Env& env);
+
+// The colour (0xRRGGBB) of a video's pixel (x, y) in each of its frames, in order, as ffmpeg
+// decodes them; `scratch` holds the raw pixels meanwhile. Empty when it cannot be decoded.
+std::vector<uint32_t> FrameColours(const std::filesystem::path& video, int x, int y,
+                                   const std::filesystem::path& scratch);
 
 }  // namespace dravemo::test
