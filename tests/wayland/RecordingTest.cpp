@@ -67,7 +67,7 @@ protected:
     double Record(std::chrono::milliseconds time) {
         EXPECT_EQ(Capture(), 1);
         const auto running = Clock::now();
-        EXPECT_TRUE(EncoderRuns());
+        EXPECT_TRUE(WaitUntil([&] { return EncoderRuns(); }));
         std::this_thread::sleep_until(running + time);
         const auto stopping = Clock::now();
         EXPECT_EQ(Capture(), 1);
@@ -146,6 +146,55 @@ TEST_F(GnomeRecording, RegionIsTheInsideOfTheFrameCutFromTheStream) {
     EXPECT_LT(width, 1280);
     EXPECT_LT(height, 800);
     CheckVideo(video, width, height, seconds, width / 2, height / 2);
+}
+
+// The desktop ending the stream (here its media server goes away) stops the recording as the
+// user's stop does: the video so far is kept, whole and playable.
+class GnomeRecordingStreamEnd : public GnomeRecording {};
+
+TEST_F(GnomeRecordingStreamEnd, KeepsAPlayableVideo) {
+    Settings(0, desktop->GrantScreenCast());
+    ASSERT_TRUE(StartProgram());
+    ASSERT_EQ(Capture(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return EncoderRuns(); }));
+    std::this_thread::sleep_for(2s);
+    desktop->StopPipeWire();
+    const std::filesystem::path video = FinishedVideo();
+    const auto fields = Probe(video, {});
+    ASSERT_FALSE(fields.empty()) << "ffprobe cannot read " << video;
+    EXPECT_GE(std::stod(fields.at("video.nb_read_frames")), 45);
+    const RunResult decoded =
+        test::Run({"ffmpeg", "-v", "error", "-i", video.string(), "-f", "null", "-"}, {}, 60s);
+    EXPECT_EQ(decoded.Exit, 0);
+    EXPECT_EQ(decoded.Output, "");
+    // A stop that nobody asked for reports nothing.
+    EXPECT_TRUE(session->VisibleWindows().empty());
+}
+
+// Without a grant GNOME asks the user which screen to share; the user says no (Escape): a
+// message, no encoder and no file, and the program is idle again.
+class GnomeRecordingRefused : public GnomeRecording {};
+
+TEST_F(GnomeRecordingRefused, IsAMessageAndNoFile) {
+    Settings(0, "");
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(session->VisibleWindows().empty()) << "only in the notification area at first";
+    // The message waits for a click, and the command's answer waits for the message.
+    auto answer = std::async(std::launch::async, [&] { return Capture(); });
+    // The dialog comes up at a moment nobody here sees: the key is pressed until it has gone.
+    std::unique_ptr<ChildProcess> user =
+        desktop->Start({DRAVEMO_GNOME_REMOTE_KEY, "0xff1b", "60"}, true);
+    std::vector<std::string> message;
+    ASSERT_TRUE(WaitUntil([&] { return (message = session->VisibleWindows()).size() == 1; }, 60s))
+        << "no message; the key presser said: " << user->Output();
+    user.reset();
+    EXPECT_NE(ReadWindowText(message.front(), scratch.Path() / "message.png", session->Env())
+                  .find("did not allow Dravemo to record the screen"),
+              std::string::npos);
+    EXPECT_FALSE(EncoderRuns());
+    EXPECT_EQ(FilesIn(session->Desktop()), std::vector<std::string>{});
+    dravemo.reset();
+    answer.wait();
 }
 
 }  // namespace
