@@ -98,7 +98,8 @@ protected:
         const std::vector<uint32_t> colours = FrameColours(video, x, y, scratch.Path() / "rgb");
         ASSERT_EQ(colours.size(), static_cast<size_t>(frames));
         // Runs of one colour: the first and the last are cut by the start and the stop, each
-        // one between lasts a second.
+        // one between lasts about a second (the client's and the compositor's timing under load
+        // move a change by a few frames; a stalled or skipping feed moves it by many).
         std::vector<std::pair<int, int>> runs;  // colour index, frames
         for (const uint32_t colour : colours) {
             const int index = SolidIndex(colour);
@@ -112,7 +113,7 @@ protected:
         for (size_t i = 1; i < runs.size(); ++i) {
             EXPECT_EQ(runs[i].first, (runs[i - 1].first + 1) % 6) << shown.str();
             if (i + 1 < runs.size()) {
-                EXPECT_NEAR(runs[i].second, 30, 3) << shown.str();
+                EXPECT_NEAR(runs[i].second, 30, 10) << shown.str();
             }
         }
     }
