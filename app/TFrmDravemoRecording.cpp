@@ -19,6 +19,8 @@ namespace dravemo {
 namespace {
 // What the time labels show while no recording runs.
 const QString kIdleTime = QStringLiteral("00:00:00");
+// How long a recording started during a quit has to finish its file.
+constexpr int kQuitRecordingWaitMs = 5000;
 // The setting that keeps the desktop's grant to stream the screen.
 const QString kStreamGrant = QStringLiteral("screencast_token");
 }  // namespace
@@ -77,6 +79,9 @@ void TFrmDravemo::RecordStart() {
     if (FRecorder->StreamGrant != grant) SaveConfig(kStreamGrant, FRecorder->StreamGrant);
     TmrRec->start();
     FStatus() = csBusy;
+    // The program began to quit while the desktop was asked for the screen: the recording that
+    // has just started ends at once, as the quit would have ended it.
+    if (FQuitting) EndRecordingForExit(kQuitRecordingWaitMs);
 }
 
 void TFrmDravemo::RecordStop() {
@@ -116,6 +121,10 @@ void TFrmDravemo::FinishRecording(bool reportFailure) {
 
 void TFrmDravemo::EndRecordingForExit(int waitMs) {
     if (!FRecorder) return;
+    // A recording still waiting for the desktop to share the screen is inside its own start:
+    // the recorder must outlive it, and the start tidies up when the desktop's answer (or the
+    // end of the event loop) returns there.
+    if (FStatus() == csRecordingStarting) return;
     TmrRec->stop();
     // The encoder finishes the file (its index) after "q"; a session that ends cannot wait
     // for ever, so after the wait it is killed and the file is what it wrote so far.

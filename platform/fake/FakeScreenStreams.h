@@ -74,6 +74,8 @@ class FakeScreenStreams : public ScreenStreams {
 public:
     std::unique_ptr<ScreenStream> Open(const ScreenStreamRequest& request) override {
         Requests.push_back(request);
+        // What happens while the desktop asks the user (the program's event loop runs then).
+        if (WhileAsking) WhileAsking();
         if (Refusal) throw ScreenAccessError(*Refusal, "the fake desktop refuses");
         Last = std::make_shared<FakeStreamState>();
         return std::make_unique<FakeScreenStream>(Width, Height, NextToken, Last);
@@ -83,6 +85,7 @@ public:
     int32_t Height = 600;
     std::string NextToken;
     std::optional<ScreenAccessError::Reason> Refusal;
+    std::function<void()> WhileAsking;
     std::vector<ScreenStreamRequest> Requests;
     // The state of the stream given out last; null before the first.
     std::shared_ptr<FakeStreamState> Last;

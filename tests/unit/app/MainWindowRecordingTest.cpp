@@ -312,6 +312,22 @@ TEST_F(StreamedRecording, TheDesktopEndingTheStreamStopsAndKeepsTheVideo) {
     EXPECT_TRUE(boxes.Boxes.empty());
 }
 
+// The session ends while the desktop asks the user to share the screen: the recorder, still
+// inside its start, is not freed under it; the program quits and records nothing.
+TEST_F(StreamedRecording, TheSessionEndingWhileTheDesktopAsksRecordsNothing) {
+    auto w = Create();
+    w->ChkArea->setCurrentIndex(0);
+    for (const bool refused : {false, true}) {
+        streams.Refusal =
+            refused ? std::optional(ScreenAccessError::Reason::NoAnswer) : std::nullopt;
+        streams.WhileAsking = [&] { w->WmQueryEndSession(); };
+        w->Start();
+        EXPECT_TRUE(w->Quitting());
+        ASSERT_TRUE(BackToIdle(*w)) << "refused " << refused;
+        EXPECT_FALSE(std::filesystem::exists(home / "D-001.mp4")) << "refused " << refused;
+    }
+}
+
 // A refusal, or no answer, or no screen-cast service: the message, no encoder, no file, idle.
 TEST_F(StreamedRecording, ARefusalIsAMessageAndNothingElse) {
     using Reason = ScreenAccessError::Reason;
