@@ -66,7 +66,7 @@ void ProgramCaptureDestinations::ToFloating(TBitmap& bitmap, const TRect& rect) 
     FOpenFloating(bitmap, rect);
 }
 void ProgramCaptureDestinations::Upload(TBitmap& bitmap) {
-    CaptureUpload(bitmap, {FHttp, FShell, FWm, UploadHost(),
+    CaptureUpload(bitmap, {FHttp, FShell, FWm, UploadHost(QString()),
                            [this](const QString& text, uint32_t flags) {
                                FBoxes.Show(FApplicationTitle(), text, flags);
                            },
