@@ -93,6 +93,9 @@ public:
     virtual void ToClipboard(TBitmap& bitmap) = 0;
     virtual void ToPrinter(TBitmap& bitmap, int pixelsPerInch) = 0;
     virtual void ToFloating(TBitmap& bitmap, const TRect& rect) = 0;
+    // Whether uploads have a server to go to. When not, the user is asked for one, told why,
+    // and false comes back: nothing is captured for the upload.
+    virtual bool UploadServerReady() = 0;
     // Returns when the upload has finished.
     virtual void Upload(TBitmap& bitmap) = 0;
     virtual void RecordStart() = 0;

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "app/TFrmUploadServer.h"
 #include "output/BmpWriter.h"
 #include "output/ClipboardOutput.h"
 #include "output/GifWriter.h"
@@ -33,7 +34,8 @@ ProgramCaptureDestinations::ProgramCaptureDestinations(MessageBoxes& boxes,
       FRecordStop(std::move(recordStop)),
       FHttp(http),
       FShell(shell),
-      FWm(wm) {}
+      FWm(wm),
+      FUploadServer([] { return UploadHost(QString()); }) {}
 
 void ProgramCaptureDestinations::ToPNGFile(TBitmap& bitmap, const QString& path) {
     BitmapToPNGFile(bitmap, path);
@@ -65,8 +67,18 @@ void ProgramCaptureDestinations::ToFloating(TBitmap& bitmap, const TRect& rect) 
     if (!FOpenFloating) NotAvailable("The floating window");
     FOpenFloating(bitmap, rect);
 }
+bool ProgramCaptureDestinations::UploadServerReady() {
+    if (!FUploadServer().isEmpty()) return true;
+    if (FAskForServer) {
+        FAskForServer();
+    } else {
+        FBoxes.Show(FApplicationTitle(), NoUploadServerText(),
+                    mb::OK | mb::ICONINFORMATION | mb::SETFOREGROUND | mb::TOPMOST);
+    }
+    return false;
+}
 void ProgramCaptureDestinations::Upload(TBitmap& bitmap) {
-    CaptureUpload(bitmap, {FHttp, FShell, FWm, UploadHost(),
+    CaptureUpload(bitmap, {FHttp, FShell, FWm, FUploadServer(),
                            [this](const QString& text, uint32_t flags) {
                                FBoxes.Show(FApplicationTitle(), text, flags);
                            },

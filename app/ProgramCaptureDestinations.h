@@ -17,8 +17,8 @@ class ProgramCaptureDestinations : public CaptureDestinations {
 public:
     // `applicationTitle` gives the title of the clipboard's and the upload's failure messages;
     // the recording requests go to the main window's recording control; uploads go through
-    // `http` to the configured upload host and open their address with `shell`, their
-    // progress bar kept off the taskbar through `wm`.
+    // `http` to the upload server and open their address with `shell`, their progress bar
+    // kept off the taskbar through `wm`.
     ProgramCaptureDestinations(MessageBoxes& boxes, std::function<QString()> applicationTitle,
                                std::function<void()> recordStart, std::function<void()> recordStop,
                                HttpClient& http, Desktop& shell, WindowManager& wm);
@@ -32,6 +32,7 @@ public:
     void ToClipboard(TBitmap& bitmap) override;
     void ToPrinter(TBitmap& bitmap, int pixelsPerInch) override;
     void ToFloating(TBitmap& bitmap, const TRect& rect) override;
+    bool UploadServerReady() override;
     void Upload(TBitmap& bitmap) override;
     void RecordStart() override;
     void RecordStop() override;
@@ -42,6 +43,14 @@ public:
     // Where the TXT target hands its capture for recognition.
     void SetTextTarget(std::function<void(std::unique_ptr<TBitmap>)> recognize) {
         FRecognize = std::move(recognize);
+    }
+
+    // Where uploads go (empty: no server) and who asks the user for a server when there is
+    // none. By default the environment's or the built-in server, and a message saying that
+    // there is none.
+    void SetUploadServer(std::function<QString()> server, std::function<void()> askForServer) {
+        FUploadServer = std::move(server);
+        FAskForServer = std::move(askForServer);
     }
 
     // How long an upload may take (tests shorten it).
@@ -57,6 +66,8 @@ private:
     WindowManager& FWm;
     std::function<void(const TBitmap&, const TRect&)> FOpenFloating;
     std::function<void(std::unique_ptr<TBitmap>)> FRecognize;
+    std::function<QString()> FUploadServer;
+    std::function<void()> FAskForServer;
 };
 
 }  // namespace dravemo

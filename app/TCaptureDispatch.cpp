@@ -92,7 +92,22 @@ void TCaptureDispatch::Start() {
         }
         return;
     }
-    if (FStatus == csIdle) CaptureStart();
+    if (FStatus != csIdle) return;
+    if (target == stUpload) {
+        // Without a server the user is asked for one instead of capturing for nothing; a
+        // request while the user answers is dropped.
+        FStatus = csBusy;
+        bool ready = false;
+        try {
+            ready = FDestinations.UploadServerReady();
+        } catch (...) {
+            FStatus = csIdle;
+            throw;
+        }
+        FStatus = csIdle;
+        if (!ready) return;
+    }
+    CaptureStart();
 }
 
 void TCaptureDispatch::CaptureStart() {

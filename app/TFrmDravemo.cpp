@@ -18,6 +18,7 @@
 #include "app/ProgramCaptureSources.h"
 #include "app/ProgramSettings.h"
 #include "app/TCaptureDispatch.h"
+#include "app/TFrmUploadServer.h"
 #include "capture/PrintScreenSnipping.h"
 #include "capture/TFrmArea.h"
 #include "capture/TFrmHotKey.h"
@@ -31,6 +32,7 @@
 #include "services/TConfig.h"
 #include "services/TUpdateCheck.h"
 #include "services/Translation.h"
+#include "services/UploadServer.h"
 
 namespace dravemo {
 
@@ -105,6 +107,8 @@ void TFrmDravemo::FormCreate(const QString& firstArgument) {
         [this](const TBitmap& bitmap, const TRect& rect) { BitmapToFloating(bitmap, rect); });
     FDestinations->SetTextTarget(
         [this](std::unique_ptr<TBitmap> bitmap) { BitmapToTXTFile(std::move(bitmap)); });
+    FDestinations->SetUploadServer([this] { return UploadServer(FPorts.Reg); },
+                                   [this] { AskUploadServer(NoUploadServerText()); });
     FDispatch = std::make_unique<TCaptureDispatch>(*this, *FSources, *FDestinations);
     FCanClose = false;
     // A desktop that gives no pixels at all is named once the window is up, not first at a
@@ -134,6 +138,7 @@ void TFrmDravemo::FormCreate(const QString& firstArgument) {
 
     ChkAreaChange();
     ChkSaveToChange();
+    FCreated = true;
 }
 
 void TFrmDravemo::Start() {

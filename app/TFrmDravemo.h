@@ -180,6 +180,11 @@ public:
     void N1Click();
     void N4Click();
     void N10Click();
+    // The upload server dialog.
+    void N14Click();
+    // Shows the upload server dialog modally, `reason` above the address; true when uploads
+    // have a server afterwards.
+    bool AskUploadServer(const QString& reason = {});
     void BtnOpenDirClick();
     void LblCopyrightClick();
     // The colour picker: the 100 ms sample of the pixel under the cursor, the capture request
@@ -230,6 +235,9 @@ private:
     bool FQuitting = false;
     // Started with "/start" and not shown since.
     bool FHiddenSinceStart = false;
+    // Set once the start-up has restored the stored choices: from then on a choice is the
+    // user's own.
+    bool FCreated = false;
     // The start-up announcement check, ended when the window goes.
     std::unique_ptr<TUpdateCheck> FUpdateCheck;
     // The default save folder as start-up found it (clean path), to recognise it cheaply.

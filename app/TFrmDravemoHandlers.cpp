@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: MIT
 // What the main window's controls and menu items do.
 #include <QApplication>
+#include <QTimer>
 
 #include "app/MenuGroups.h"
 #include "app/TFrmDravemo.h"
+#include "app/TFrmUploadServer.h"
 #include "capture/TFrmArea.h"
 #include "capture/TFrmHotKey.h"
 #include "capture/TFrmLine.h"
@@ -14,6 +16,7 @@
 #include "services/ServiceAddresses.h"
 #include "services/TranslateComponent.h"
 #include "services/Translation.h"
+#include "services/UploadServer.h"
 
 namespace dravemo {
 
@@ -100,6 +103,14 @@ void TFrmDravemo::ChkSaveToChange() {
                                      QStringLiteral("?app=dravemo&msg=ffmpegnotfound"));
             }
             break;
+        case stUpload:
+            layout(145, nullptr);
+            // Chosen by the user without a server: asked for one, or back to PNG.
+            if (FCreated && UploadServer(FPorts.Reg).isEmpty() &&
+                !AskUploadServer(NoUploadServerText())) {
+                ChkSaveTo->setCurrentIndex(0);
+            }
+            break;
         case stTXT:
             layout(72, ChkOCR_lang);
             if (ChkOCR_lang->count() == 0) {
@@ -180,6 +191,16 @@ void TFrmDravemo::N4Click() {
         SavePath = folder;
         SaveConfig(QStringLiteral("path"), SavePath);
     }
+}
+
+void TFrmDravemo::N14Click() { AskUploadServer(); }
+
+bool TFrmDravemo::AskUploadServer(const QString& reason) {
+    TFrmUploadServer dialog(this, {FPorts.Reg, FPorts.Http}, reason);
+    // Also when the main window is hidden: a capture key pressed from the tray asks here.
+    QTimer::singleShot(0, &dialog, [this, &dialog] { ForceForegroundWindow(&dialog); });
+    dialog.exec();
+    return !UploadServer(FPorts.Reg).isEmpty();
 }
 
 void TFrmDravemo::N10Click() {

@@ -61,6 +61,7 @@ const MenuRow kMenu[] = {
     {"N3", "ChkSound1", "없음", Kind::Sound},
     {"N3", "ChkSound2", "캡쳐 전 소리", Kind::Sound},
     {"N3", "ChkSound3", "캡쳐 후 소리", Kind::Sound},
+    {"", "N14", "Upload server…", Kind::Plain},
     {"", "ChkMouse", "마우스 커서 포함", Kind::Toggle, "mouse"},
     {"", "ChkRegStart", "부팅시 실행", Kind::Plain},
     {"", "N8", "-", Kind::Separator},
@@ -206,6 +207,7 @@ void TFrmDravemo::CreateMenu() {
                     if (n == QStringLiteral("N12")) BtnOpenDirClick();
                     if (n == QStringLiteral("N4")) N4Click();
                     if (n == QStringLiteral("N1")) N1Click();
+                    if (n == QStringLiteral("N14")) N14Click();
                     if (n == QStringLiteral("ChkRegStart")) ChkRegStartClick();
                     if (n == QStringLiteral("N9")) LblCopyrightClick();
                     if (n == QStringLiteral("N10")) N10Click();

@@ -134,7 +134,7 @@ std::unique_ptr<TUpdateCheck> CheckUpdate(TUpdateCheck::Ports ports, const QStri
                                           TUpdateCheck::Completion completion,
                                           TUpdateDialogContext dialog,
                                           TUpdateCheck::Options options) {
-    if (address.isEmpty()) return nullptr;
+    if (address.trimmed().isEmpty() || IsPlaceholderAddress(address)) return nullptr;
     const bool wait = !completion;
     auto check = std::make_unique<TUpdateCheck>(ports, address, std::move(completion),
                                                 std::move(dialog), options);

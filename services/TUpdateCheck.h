@@ -86,8 +86,9 @@ private:
 };
 
 // Starts the announcement check for `address` and returns its owner, who keeps it until the
-// program quits. An empty address makes no request at all and returns null. Without a
-// completion it returns only when the check is over, handling events meanwhile.
+// program quits. An empty or placeholder address (IsPlaceholderAddress) makes no request at
+// all, creates no installation identifier and returns null. Without a completion it returns
+// only when the check is over, handling events meanwhile.
 std::unique_ptr<TUpdateCheck> CheckUpdate(TUpdateCheck::Ports ports, const QString& address,
                                           TUpdateCheck::Completion completion,
                                           TUpdateDialogContext dialog,

@@ -26,10 +26,13 @@ inline QApplication& TestApplication() {
         static_cast<Environment*>(::testing::AddGlobalTestEnvironment(new Environment));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     environment->App = std::make_unique<QApplication>(argc, argv);
-    // The offscreen platform has no stacking order and says so on every raise.
+    // The offscreen platform has no stacking order and no size hints, and says so on every
+    // raise and every window that a layout gives a minimum size.
     static const QtMessageHandler previous = qInstallMessageHandler(
         [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-            if (message == QLatin1String("This plugin does not support raise()")) return;
+            if (message == QLatin1String("This plugin does not support raise()") ||
+                message == QLatin1String("This plugin does not support propagateSizeHints()"))
+                return;
             if (previous) previous(type, context, message);
         });
     QApplication::setQuitOnLastWindowClosed(false);

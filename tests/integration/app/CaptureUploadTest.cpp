@@ -17,6 +17,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "Version.h"
 #include "app/ProgramCaptureDestinations.h"
 #include "app/TCaptureDispatch.h"
 #include "output/PngWriter.h"
@@ -24,6 +25,7 @@
 #include "platform/fake/FakeMessageBoxes.h"
 #include "platform/fake/FakeWindowManager.h"
 #include "platform/curl/CurlHttpClient.h"
+#include "services/ServiceAddresses.h"
 #include "services/Translation.h"
 #include "tests/support/ReferenceServer.h"
 #include "tests/support/ScopedEnv.h"
@@ -55,6 +57,7 @@ struct UploadCapture : CaptureHost, CaptureSources {
 
     void SetShowCursor(bool) override {}
     void GrabFullScreen(TBitmap& bitmap, TRect& rect) override {
+        ++Grabs;
         bitmap = Screen;
         rect = {0, 0, Screen.Width(), Screen.Height()};
     }
@@ -67,6 +70,7 @@ struct UploadCapture : CaptureHost, CaptureSources {
     void CaptureColor() override {}
 
     TBitmap Screen = test::NoiseBitmap(400, 300, TPixelFormat::pf32bit);
+    int Grabs = 0;
     FakeMessageBoxes boxes;
 };
 
@@ -310,6 +314,27 @@ TEST_F(CaptureUploadTest, EveryFailedUploadSaysSoAndLeavesDravemoIdle) {
     }
     EXPECT_TRUE(desktop.OpenedUrls.isEmpty());
     for (const auto& server : running) EXPECT_EQ(server->Requests().size(), 1u);
+}
+
+TEST_F(CaptureUploadTest, WithoutAServerNothingIsCapturedOrSentAndTheUserIsTold) {
+    if (!IsPlaceholderAddress(QString::fromUtf8(kUploadHost)))
+        GTEST_SKIP() << "this build has an upload server of its own";
+    // Requests would leave through this proxy whatever their host.
+    test::ReferenceServer proxy;
+    test::ScopedEnv viaProxy("http_proxy", proxy.BaseUrl());
+    for (const char* host : {"", "upload.dravemo.example", "http://img.example:8080"}) {
+        capture.boxes.Boxes.clear();
+        Capture(host);
+        ASSERT_EQ(capture.boxes.Boxes.size(), 1u) << host;
+        EXPECT_TRUE(capture.boxes.Boxes[0].Text.startsWith(u"No upload server is set"_s));
+        EXPECT_EQ(capture.boxes.Boxes[0].Flags,
+                  mb::OK | mb::ICONINFORMATION | mb::SETFOREGROUND | mb::TOPMOST);
+        EXPECT_EQ(dispatch.FStatus, csIdle) << host;
+        EXPECT_FALSE(ProgressFormLeft()) << host;
+    }
+    EXPECT_EQ(capture.Grabs, 0);
+    EXPECT_TRUE(proxy.Requests().empty());
+    EXPECT_TRUE(desktop.OpenedUrls.isEmpty());
 }
 
 TEST_F(CaptureUploadTest, AnErrorOfTheUploadItselfIsReportedAsACaptureFailure) {

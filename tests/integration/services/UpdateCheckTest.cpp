@@ -405,5 +405,40 @@ TEST(UpdateCheckAddress, AnEmptyAddressMakesNoRequestAtAll) {
     EXPECT_TRUE(registry.Values.empty()) << "not even the identifier is made";
 }
 
+TEST(UpdateCheckAddress, APlaceholderAddressMakesNoRequestAndNoIdentifier) {
+    test::TestApplication();
+    // Every request leaves through the reference server as its proxy: even a name that no
+    // resolver knows would reach it.
+    test::ReferenceServer proxy;
+    test::ScopedEnv viaProxy("http_proxy", proxy.BaseUrl());
+    test::ScopedEnv noBypass("no_proxy", nullptr);
+    FakeDesktop desktop;
+    CurlHttpClient http;
+    const auto check = [&](const QString& address, FakeRegistry& registry) {
+        // Without a completion the check returns when it is over.
+        return CheckUpdate({http, registry}, address, {},
+                           TUpdateDialogContext{desktop, nullptr, {}, {}, QIcon(), 0, {}, nullptr},
+                           {1, 1ms, 30s});
+    };
+    for (const char* placeholder :
+         {"http://api.dravemo.example/api.init.php", "http://news.example:8080",
+          "HTTP://API.DRAVEMO.EXAMPLE./api.init.php"}) {
+        FakeRegistry registry;
+        EXPECT_EQ(check(QString::fromUtf8(placeholder), registry), nullptr) << placeholder;
+        EXPECT_TRUE(registry.Values.empty()) << placeholder << ": not even the identifier is made";
+    }
+    EXPECT_TRUE(proxy.Requests().empty());
+
+    // A name outside the reserved domain does go out, through the same proxy.
+    FakeRegistry registry;
+    EXPECT_NE(check(u"http://news.test/api.init.php"_s, registry), nullptr);
+    const auto requests = proxy.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Path, "http://news.test/api.init.php");
+    EXPECT_EQ(requests[0].Header("User-Union"),
+              registry.Values.at(FakeRegistry::Id(u"Software\\Orvantel"_s, u"ZUID"_s))
+                  .Text.toStdString());
+}
+
 }  // namespace
 }  // namespace dravemo

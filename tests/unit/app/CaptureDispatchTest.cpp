@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -42,6 +43,8 @@ struct Recorder : CaptureHost, CaptureSources, CaptureDestinations {
     bool windowPickCancelled = false;  // the desktop's window picker was cancelled
     std::optional<ScreenAccessError::Reason> screenRefuses;  // every grab throws this
     std::string throwOn;        // the log entry whose call throws
+    bool uploadServer = true;   // uploads have a server; otherwise the user is asked for one
+    std::function<void()> whileAsked;  // runs while the user is being asked
 
     void Note(const std::string& entry) {
         log.push_back(entry);
@@ -118,6 +121,12 @@ struct Recorder : CaptureHost, CaptureSources, CaptureDestinations {
     void ToPrinter(TBitmap&, int ppi) override { Note("printer:" + std::to_string(ppi)); }
     void ToFloating(TBitmap&, const TRect& r) override {
         Note("floating:" + std::to_string(r.Left) + "," + std::to_string(r.Top));
+    }
+    bool UploadServerReady() override {
+        if (uploadServer) return true;
+        Note("ask:server");
+        if (whileAsked) whileAsked();
+        return false;
     }
     void Upload(TBitmap&) override { Note("upload"); }
     void RecordStart() override { Note("record:start"); }
@@ -333,6 +342,38 @@ TEST(CaptureDispatch, JpegQualityTextThatIsNoNumberWritesAt90) {
         EXPECT_EQ(r.log.back(), "jpg:/out/D-001.jpg:" + std::to_string(quality))
             << text.toStdString();
     }
+}
+
+// Without an upload server the user is asked for one before anything else happens: no sound,
+// no grab, no upload. Requests while the user answers are dropped, and the dispatch is idle
+// afterwards, also when asking failed.
+TEST(CaptureDispatch, UploadWithoutAServerAsksForOneAndCapturesNothing) {
+    Recorder r;
+    r.target = stUpload;
+    r.sound = scBefore;
+    r.uploadServer = false;
+    TCaptureDispatch dispatch(r, r, r);
+    std::optional<uint8_t> statusWhileAsked;
+    r.whileAsked = [&] {
+        statusWhileAsked = dispatch.FStatus;
+        dispatch.Start();
+    };
+    dispatch.Start();
+    EXPECT_EQ(r.log, Log{"ask:server"});
+    EXPECT_EQ(statusWhileAsked, csBusy);
+    EXPECT_EQ(dispatch.FStatus, csIdle);
+
+    r.log.clear();
+    r.whileAsked = {};
+    r.throwOn = "ask:server";
+    EXPECT_THROW(dispatch.Start(), std::runtime_error);
+    EXPECT_EQ(dispatch.FStatus, csIdle);
+
+    r.log.clear();
+    r.throwOn.clear();
+    r.uploadServer = true;
+    dispatch.Start();
+    EXPECT_EQ(r.log, (Log{"sound", "cursor:on", "grab:full", "upload"}));
 }
 
 // A failure of the output step is shown with the failure text and the error's own message;

@@ -171,6 +171,8 @@ TEST_F(Recording, QuittingIsRefusedWhileRecordingAndTheSessionEndFinishesTheFile
     EXPECT_FALSE(w->IsRecording());
     EXPECT_TRUE(std::filesystem::exists(home / "D-001.mp4")) << "the encoder was asked to finish";
     EXPECT_TRUE(w->Quitting());
+    // Waited for here: a quit left pending would end the next test's modal dialogs at once.
+    EXPECT_TRUE(QuitRequested());
 }
 
 TEST_F(Recording, AnEncoderThatDiesEndsTheRecordingByItself) {

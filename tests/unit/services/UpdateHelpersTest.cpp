@@ -111,11 +111,15 @@ TEST(FileVersionText, FormatsTheFourVersionParts) {
     EXPECT_EQ(FileVersionText(u"%d.%d.%d.%d.%d"_s), version + u".%d"_s);
 }
 
-TEST(AnnounceUrl, EmptyTurnsTheCheckOffAndAHostGetsTheServicePath) {
+TEST(AnnounceUrl, EmptyOrAPlaceholderTurnsTheCheckOffAndAHostGetsTheServicePath) {
     {
+        // The built-in address: a build that keeps the placeholder never asks.
         test::ScopedEnv unset("DRAVEMO_ANNOUNCE_URL", nullptr);
-        EXPECT_TRUE(AnnounceUrl().startsWith(u"https://"_s));
-        EXPECT_TRUE(AnnounceUrl().endsWith(u"/api.init.php"_s));
+        if (IsPlaceholderAddress(QString::fromUtf8(kAnnounceUrl))) {
+            EXPECT_EQ(AnnounceUrl(), QString());
+        } else {
+            EXPECT_TRUE(AnnounceUrl().startsWith(u"http"_s));
+        }
     }
     const struct {
         const char* Configured;
@@ -123,6 +127,8 @@ TEST(AnnounceUrl, EmptyTurnsTheCheckOffAndAHostGetsTheServicePath) {
     } cases[] = {
         {"", {}},
         {"  ", {}},
+        {"https://api.dravemo.example/api.init.php", {}},
+        {"http://127.0.0.1.example:8080", {}},
         {"https://news.example.org:8443", u"https://news.example.org:8443/api.init.php"_s},
         {"http://127.0.0.1:8080/", u"http://127.0.0.1:8080/api.init.php"_s},
         {"https://news.example.org/v2/init", u"https://news.example.org/v2/init"_s},
