@@ -28,12 +28,6 @@ double CpuSeconds(const rusage& usage) {
 
 }  // namespace
 
-double SelfCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return CpuSeconds(usage);
-}
-
 EncoderChild::EncoderChild(const QString& arguments, int frameInput) {
     std::vector<std::string> argv{"ffmpeg", "-loglevel", "error", "-nostats"};
     for (const QString& argument : SplitCommandLine(arguments))
@@ -47,8 +41,7 @@ EncoderChild::EncoderChild(const QString& arguments, int frameInput) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, stdinPipe[0], 0);
     if (frameInput >= 0) posix_spawn_file_actions_adddup2(&actions, frameInput, 3);
-    const int spawned =
-        posix_spawnp(&FPid, "ffmpeg", &actions, nullptr, pointers.data(), environ);
+    const int spawned = posix_spawnp(&FPid, "ffmpeg", &actions, nullptr, pointers.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(stdinPipe[0]);
     if (spawned != 0) {

@@ -8,9 +8,6 @@
 
 namespace dravemo::bench {
 
-// CPU seconds (user and system) this process has used so far, all its threads.
-double SelfCpuSeconds();
-
 // The encoder (ffmpeg on PATH) started with the program's own arguments, quiet. Its standard
 // input is a pipe kept here for the "q" that ends it; a frame pipe's reading end, when given,
 // is its descriptor 3 (the /dev/fd/3 of the program's command line). Waited for when it goes.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "bench/support/CpuTime.h"
 #include "bench/support/EncoderChild.h"
 #include "platform/posix/PosixPipes.h"
 #include "recording/FrameFeeder.h"
@@ -40,8 +41,10 @@ FedRecording RecordFed(const QString& arguments, int width, int height,
     TBitmap frame(width, height);
     const auto copyAndPublish = [&] {
         const auto start = Clock::now();
+        const double cpuStart = ThreadCpuMs();
         copy(frame);
         feeder.Publish(frame);
+        result.CopyCpuMs.push_back(ThreadCpuMs() - cpuStart);
         result.CopyMs.push_back(
             std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     };

@@ -13,7 +13,8 @@
 namespace dravemo::bench {
 
 // What one fed recording did: its length by the wall clock, the feeder's counts, the time of
-// each frame's copy and hand-over, and the CPU seconds of this process and of the encoder.
+// each frame's copy and hand-over (by the wall clock and on the CPU), and the CPU seconds of
+// this process and of the encoder.
 struct FedRecording {
     double Seconds = 0;
     int64_t Written = 0;
@@ -22,6 +23,7 @@ struct FedRecording {
     int64_t RepeatedInFirstSecond = 0;
     int64_t Replaced = 0;
     std::vector<double> CopyMs;
+    std::vector<double> CopyCpuMs;
     double OwnCpu = 0;
     double EncoderCpu = 0;
 
@@ -34,7 +36,6 @@ struct FedRecording {
 // feeder writes the frames at 30 a second through a pipe to ffmpeg started with `arguments`
 // (which read the frames from /dev/fd/3). Runs an event loop: needs a QCoreApplication.
 FedRecording RecordFed(const QString& arguments, int width, int height,
-                       const std::function<void(TBitmap&)>& copy,
-                       std::chrono::milliseconds length);
+                       const std::function<void(TBitmap&)>& copy, std::chrono::milliseconds length);
 
 }  // namespace dravemo::bench
