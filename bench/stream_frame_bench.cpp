@@ -182,10 +182,14 @@ void Recording(const char* what, StreamRegion& region, const TRect& source,
     request.Mouse = false;
     request.Area = {0, 0, source.Width(), source.Height()};
     request.Output = QString::fromStdString(output);
+    // Its share of each thread: all read over the same span, the encoder's start and end
+    // included.
     const ThreadCpu before = ThreadCpuNow();
+    const double ownBefore = SelfCpuSeconds();
     const FedRecording fed = RecordFed(
         commandLine->Arguments(request), source.Width(), source.Height(),
         [&](TBitmap& frame) { region.Copy(source, frame); }, kRecording);
+    const double own = SelfCpuSeconds() - ownBefore;
     const ThreadCpu after = ThreadCpuNow();
     const double drift =
         100.0 * static_cast<double>(fed.Written - fed.Due()) / static_cast<double>(fed.Due());
@@ -203,7 +207,7 @@ void Recording(const char* what, StreamRegion& region, const TRect& source,
     std::printf(
         "  CPU seconds: this side %.2f (copying %.2f, the stream's thread %.2f, feeding the "
         "pipe and the rest %.2f), its encoder %.2f\n",
-        fed.OwnCpu, copying, storing, fed.OwnCpu - copying - storing, fed.EncoderCpu);
+        own, copying, storing, own - copying - storing, fed.EncoderCpu);
     std::fflush(stdout);
 }
 
