@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "bench/support/EncoderChild.h"
 
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "platform/posix/CommandLineSplit.h"
+#include "platform/posix/PosixPipes.h"
 
 extern char** environ;
 
@@ -35,20 +35,15 @@ EncoderChild::EncoderChild(const QString& arguments, int frameInput) {
     std::vector<char*> pointers;
     for (auto& a : argv) pointers.push_back(a.data());
     pointers.push_back(nullptr);
-    int stdinPipe[2];
-    if (pipe2(stdinPipe, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for the encoder");
+    Pipe input = CreatePosixPipe(0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, stdinPipe[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, PipeFd(*input.Reader), 0);
     if (frameInput >= 0) posix_spawn_file_actions_adddup2(&actions, frameInput, 3);
     const int spawned = posix_spawnp(&FPid, "ffmpeg", &actions, nullptr, pointers.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(stdinPipe[0]);
-    if (spawned != 0) {
-        close(stdinPipe[1]);
-        throw std::runtime_error("cannot start ffmpeg");
-    }
-    FInput = stdinPipe[1];
+    if (spawned != 0) throw std::runtime_error("cannot start ffmpeg");
+    FInput = std::move(input.Writer);
 }
 
 EncoderChild::~EncoderChild() {
@@ -56,7 +51,8 @@ EncoderChild::~EncoderChild() {
 }
 
 double EncoderChild::Finish() {
-    if (FInput >= 0 && write(FInput, "q", 1) != 1) std::perror("the encoder's q");
+    const uint8_t quit = 'q';
+    if (FInput && !FInput->Write(&quit, 1)) std::fprintf(stderr, "the encoder had ended\n");
     return Wait();
 }
 
@@ -65,8 +61,7 @@ double EncoderChild::Wait() {
     rusage usage{};
     const bool waited = FPid > 0 && wait4(FPid, &status, 0, &usage) == FPid;
     FPid = -1;
-    if (FInput >= 0) close(FInput);
-    FInput = -1;
+    FInput.reset();
     return waited ? CpuSeconds(usage) : 0;
 }
 

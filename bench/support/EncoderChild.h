@@ -5,6 +5,9 @@
 #include <sys/types.h>
 
 #include <QString>
+#include <memory>
+
+#include "platform/ConsoleProcesses.h"
 
 namespace dravemo::bench {
 
@@ -26,7 +29,8 @@ public:
 
 private:
     pid_t FPid = -1;
-    int FInput = -1;
+    // Writes without a SIGPIPE where the encoder has gone by itself.
+    std::unique_ptr<PipeWriter> FInput;
 };
 
 }  // namespace dravemo::bench
