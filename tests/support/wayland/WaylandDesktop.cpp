@@ -125,8 +125,11 @@ std::string NameOf(DesktopKind kind) {
     return "?";
 }
 
-WaylandDesktop::WaylandDesktop(DesktopKind kind)
-    : FKind(kind), FAccount(DesktopAccount::ForThisProcess()), FRuntime(FFolder / "run") {
+WaylandDesktop::WaylandDesktop(DesktopKind kind, MonitorSize monitor)
+    : FKind(kind),
+      FMonitor(monitor),
+      FAccount(DesktopAccount::ForThisProcess()),
+      FRuntime(FFolder / "run") {
     for (const Needed& needed : NeededBy(kind)) {
         if (FindProgram(needed.Program).empty()) {
             throw DesktopUnavailable(NameOf(kind) + " needs " + needed.Program +
@@ -240,7 +243,8 @@ void WaylandDesktop::StartGnomeShell() {
     }
     ChildProcess& shell = FProcesses->Launch(
         "gnome-shell",
-        {"gnome-shell", "--wayland", "--headless", "--virtual-monitor", "1280x800",
+        {"gnome-shell", "--wayland", "--headless", "--virtual-monitor",
+         std::to_string(FMonitor.Width) + "x" + std::to_string(FMonitor.Height),
          "--wayland-display", "wayland-gnome", "--mode=dravemo-test"},
         SessionEnv({{"XDG_DATA_DIRS", share.string() + ":/usr/local/share:/usr/share"},
                     {"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + systemBus.string()}}));
@@ -281,8 +285,9 @@ void WaylandDesktop::StartKWin() {
     const ChildProcess::Env kde{{"KDE_FULL_SESSION", "true"}, {"KDE_SESSION_VERSION", "5"}};
     ChildProcess& compositor =
         FProcesses->Launch("kwin",
-                           {kwin.string(), "--virtual", "--width", "1280", "--height", "800",
-                            "--xwayland", "--no-lockscreen", "--socket", "wayland-kwin"},
+                           {kwin.string(), "--virtual", "--width", std::to_string(FMonitor.Width),
+                            "--height", std::to_string(FMonitor.Height), "--xwayland",
+                            "--no-lockscreen", "--socket", "wayland-kwin"},
                            SessionEnv(kde));
     WaitForFile(FRuntime / "wayland-kwin", "kwin");
     FEnv["WAYLAND_DISPLAY"] = "wayland-kwin";
@@ -299,10 +304,10 @@ void WaylandDesktop::StartKWin() {
 
 void WaylandDesktop::StartSway() {
     const std::filesystem::path config = FFolder / "sway.conf";
-    WriteFile(config,
-              "xwayland enable\n"
-              "output HEADLESS-1 resolution 1280x800 position 0 0\n"
-              "default_border none\n");
+    const std::string resolution =
+        std::to_string(FMonitor.Width) + "x" + std::to_string(FMonitor.Height);
+    WriteFile(config, "xwayland enable\noutput HEADLESS-1 resolution " + resolution +
+                          " position 0 0\ndefault_border none\n");
     const std::filesystem::path portalConfig = FFolder / "xdpw.conf";
     // Screen casts of the one screen without asking.
     WriteFile(portalConfig, "[screencast]\nchooser_type=none\noutput_name=HEADLESS-1\n");

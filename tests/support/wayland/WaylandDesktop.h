@@ -26,14 +26,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// One headless Wayland desktop of 1280 x 800 for the tests: its compositor with Xwayland, a
-// session bus, PipeWire and the desktop portal with the desktop's own backend, all run as the
-// desktop account in a runtime folder and home folder of their own. It is up, portal included,
-// once constructed, and everything it started has stopped once it is destroyed.
+// The size of a desktop's one monitor, in pixels.
+struct MonitorSize {
+    int Width = 1280;
+    int Height = 800;
+};
+
+// One headless Wayland desktop for the tests with one monitor, of 1280 x 800 unless another size
+// is asked for: its compositor with Xwayland, a session bus, PipeWire and the desktop portal
+// with the desktop's own backend, all run as the desktop account in a runtime folder and home
+// folder of their own. It is up, portal included, once constructed, and everything it started
+// has stopped once it is destroyed.
 class WaylandDesktop : public TestDesktop {
 public:
     // Throws DesktopUnavailable when the desktop cannot start here.
-    explicit WaylandDesktop(DesktopKind kind);
+    explicit WaylandDesktop(DesktopKind kind, MonitorSize monitor = {});
     ~WaylandDesktop() override;
     WaylandDesktop(const WaylandDesktop&) = delete;
     WaylandDesktop& operator=(const WaylandDesktop&) = delete;
@@ -110,6 +117,7 @@ private:
     ChildProcess::Env SessionEnv(const ChildProcess::Env& more = {}) const;
 
     DesktopKind FKind;
+    MonitorSize FMonitor;
     DesktopAccount FAccount;
     // Runtime folder (run/), home folder (home/), logs (log/) and the session's settings.
     TempDir FFolder;
