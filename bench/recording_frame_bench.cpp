@@ -79,7 +79,10 @@ int main(int argc, char** argv) {
         const TRect rect{0, 0, kWidth, kHeight};
         const FedRecording fed = RecordFed(
             commandLine.Arguments(region), kWidth, kHeight,
-            [&](TBitmap& frame) { capture.CaptureToCanvas(frame, rect); },
+            [&](TBitmap& frame) {
+                capture.CaptureToCanvas(frame, rect);
+                return true;
+            },
             std::chrono::seconds(kSeconds));
 
         // The encoder's own grabber of the same area with the same codec options.

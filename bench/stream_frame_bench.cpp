@@ -107,13 +107,15 @@ ThreadCpu ThreadCpuNow() {
 }
 
 // One frame's copy out of the stream and hand-over to a feed that writes nowhere, timed
-// `kTimedFrames` times after the feed's queue has its buffers.
+// `kTimedFrames` times after the feed's queue has its buffers: the cost of a frame when the
+// screen changes at every one (a still screen is not copied again).
 StepTimes FrameCost(StreamRegion& region, const TRect& source) {
     TBitmap frame(source.Width(), source.Height());
     FrameFeeder feeder(source.Width(), source.Height(),
                        [](const uint8_t*, size_t) { return true; });
     const auto copyAndPublish = [&] {
-        region.Copy(source, frame);
+        region.Stream().CopyLatest({frame.Bits(), frame.Width(), frame.Height(), frame.Stride()},
+                                   {source.Left, source.Top});
         feeder.Publish(frame);
     };
     for (size_t i = 0; i <= FrameFeeder::kQueuedFrames; ++i) copyAndPublish();
@@ -188,7 +190,7 @@ void Recording(const char* what, StreamRegion& region, const TRect& source,
     const double ownBefore = SelfCpuSeconds();
     const FedRecording fed = RecordFed(
         commandLine->Arguments(request), source.Width(), source.Height(),
-        [&](TBitmap& frame) { region.Copy(source, frame); }, kRecording);
+        [&](TBitmap& frame) { return region.CopyIfChanged(source, frame); }, kRecording);
     const double own = SelfCpuSeconds() - ownBefore;
     const ThreadCpu after = ThreadCpuNow();
     const double drift =

@@ -36,6 +36,10 @@ public:
     // Copies the newest complete frame (B, G, R, X rows) into `target`, from the frame's point
     // `from` on, as far as both reach; false, with the target untouched, before the first frame.
     virtual bool CopyLatest(const PixelBuffer& target, ScreenPoint from) = 0;
+    // How many frames have come so far. A reader that has copied the newest frame needs no new
+    // copy until this changes (read it before copying: a frame that comes meanwhile is then
+    // copied again next time, never missed).
+    virtual uint64_t FramesReceived() const = 0;
     // Whether the desktop has ended the stream: the user stopped sharing, the monitor went away,
     // the connection broke. The last frame stays readable.
     virtual bool Ended() const = 0;

@@ -39,9 +39,17 @@ TRect StreamRegion::StreamRect(const TRect& screen) const {
             ScaleOnto(screen.Bottom - FMonitor.Top, FMonitor.Height(), height)};
 }
 
-void StreamRegion::Copy(const TRect& source, TBitmap& frame) {
-    FStream->CopyLatest({frame.Bits(), frame.Width(), frame.Height(), frame.Stride()},
-                        {source.Left, source.Top});
+bool StreamRegion::CopyIfChanged(const TRect& source, TBitmap& frame) {
+    // Counted before the copy: a frame that comes during it is copied next time.
+    const uint64_t frames = FStream->FramesReceived();
+    if (FCopiedFrames == frames && FCopiedSource == source) return false;
+    if (!FStream->CopyLatest({frame.Bits(), frame.Width(), frame.Height(), frame.Stride()},
+                             {source.Left, source.Top})) {
+        return false;
+    }
+    FCopiedFrames = frames;
+    FCopiedSource = source;
+    return true;
 }
 
 }  // namespace dravemo

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "capture/TBitmap.h"
 #include "capture/TRect.h"
@@ -25,14 +26,18 @@ public:
     TRect StreamRect(const TRect& screen) const;
     // The whole monitor in the stream's pixels.
     TRect WholeMonitor() const { return {0, 0, FStream->Width(), FStream->Height()}; }
-    // Copies the stream's rectangle `source`, from its top left corner, into the 32-bit frame;
-    // before the first frame the frame keeps what it holds.
-    void Copy(const TRect& source, TBitmap& frame);
+    // Copies the stream's rectangle `source`, from its top left corner, into the 32-bit frame,
+    // unless the last copy was of the same rectangle of the same stream frame: true when it
+    // copied. Before the first frame nothing is copied.
+    bool CopyIfChanged(const TRect& source, TBitmap& frame);
     ScreenStream& Stream() { return *FStream; }
 
 private:
     std::unique_ptr<ScreenStream> FStream;
     TRect FMonitor;
+    // What the last copy took: the stream's frame count then and the rectangle.
+    std::optional<uint64_t> FCopiedFrames;
+    TRect FCopiedSource;
 };
 
 }  // namespace dravemo

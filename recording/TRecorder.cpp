@@ -200,7 +200,8 @@ void TRecorder::CopyFrame() {
     if (!FCapture || !FRect || !FFeeder) return;
     try {
         if (FStream) {
-            FStream->Copy(FStream->StreamRect(FRect()), FFrame);
+            // An unchanged screen is not copied again: the feeder repeats the last frame.
+            if (!FStream->CopyIfChanged(FStream->StreamRect(FRect()), FFrame)) return;
         } else {
             FCapture->CaptureOverCanvas(FFrame, FRect());
         }

@@ -28,7 +28,7 @@ int64_t FedRecording::Due() const {
 }
 
 FedRecording RecordFed(const QString& arguments, int width, int height,
-                       const std::function<void(TBitmap&)>& copy,
+                       const std::function<bool(TBitmap&)>& copy,
                        std::chrono::milliseconds length) {
     FedRecording result;
     Pipe pipe = CreatePosixPipe(kFramePipeBytes);
@@ -42,8 +42,7 @@ FedRecording RecordFed(const QString& arguments, int width, int height,
     const auto copyAndPublish = [&] {
         const auto start = Clock::now();
         const double cpuStart = ThreadCpuMs();
-        copy(frame);
-        feeder.Publish(frame);
+        if (copy(frame)) feeder.Publish(frame);
         result.CopyCpuMs.push_back(ThreadCpuMs() - cpuStart);
         result.CopyMs.push_back(
             std::chrono::duration<double, std::milli>(Clock::now() - start).count());

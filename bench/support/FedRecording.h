@@ -32,10 +32,11 @@ struct FedRecording {
 };
 
 // Records for `length` as the recorder does in region mode: `copy` fills the frame on a precise
-// Qt timer on the feeder's schedule (one copy for each frame, just before it is due), and the
+// Qt timer on the feeder's schedule (one copy for each frame, just before it is due; false when
+// it copied nothing new, so that the feeder repeats the last frame), and the
 // feeder writes the frames at 30 a second through a pipe to ffmpeg started with `arguments`
 // (which read the frames from /dev/fd/3). Runs an event loop: needs a QCoreApplication.
 FedRecording RecordFed(const QString& arguments, int width, int height,
-                       const std::function<void(TBitmap&)>& copy, std::chrono::milliseconds length);
+                       const std::function<bool(TBitmap&)>& copy, std::chrono::milliseconds length);
 
 }  // namespace dravemo::bench

@@ -17,6 +17,8 @@ namespace dravemo {
 struct FakeStreamState {
     std::atomic<bool> Open{true};
     std::atomic<bool> Ended{false};
+    // Frames the desktop has sent: a test adds one to show that the screen changed.
+    std::atomic<uint64_t> Frames{1};
     std::mutex Lock;
     std::function<void()> EndedHandler;
 
@@ -55,6 +57,7 @@ public:
         }
         return true;
     }
+    uint64_t FramesReceived() const override { return FState->Frames; }
     bool Ended() const override { return FState->Ended; }
     void SetEndedHandler(std::function<void()> handler) override {
         const std::lock_guard lock(FState->Lock);

@@ -41,6 +41,7 @@ public:
     bool CopyLatest(const PixelBuffer& target, ScreenPoint from) override {
         return FFrames->CopyLatest(target, from);
     }
+    uint64_t FramesReceived() const override { return FFrames->FramesReceived(); }
     bool Ended() const override { return FEnded.load(); }
     void SetEndedHandler(std::function<void()> handler) override {
         {

@@ -41,6 +41,7 @@ bool LatestFrame::Store(const FrameChunk& chunk) {
         {FBack.Pixels.data(), chunk.Width, chunk.Height, stride});
     const std::lock_guard lock(FLock);
     std::swap(FFront, FBack);
+    ++FCount;
     return true;
 }
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -40,6 +41,8 @@ public:
     // Copies the newest frame from its point `from` on into `target` (see CopyPixels); false
     // before the first one. Nothing is copied from outside the frame.
     bool CopyTo(const PixelBuffer& target, ScreenPoint from = {}) const;
+    // How many frames have been stored.
+    uint64_t Count() const { return FCount.load(); }
 
 private:
     struct Frame {
@@ -52,6 +55,7 @@ private:
     Frame FBack;
     mutable std::mutex FLock;
     Frame FFront;
+    std::atomic<uint64_t> FCount{0};
 };
 
 }  // namespace dravemo

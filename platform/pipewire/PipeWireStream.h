@@ -38,6 +38,7 @@ public:
     bool CopyLatest(const PixelBuffer& target, ScreenPoint from = {}) const {
         return FFrame.CopyTo(target, from);
     }
+    uint64_t FramesReceived() const { return FFrame.Count(); }
     // Whether the stream failed or was disconnected.
     bool Ended() const { return FEnded.load(); }
     // Called once, on the PipeWire thread, when the stream ends.

@@ -124,6 +124,7 @@ TEST(LatestFrame, SkipsChunksThatDoNotHoldAWholeFrame) {
         EXPECT_FALSE(HoldsWholeFrame(c.Chunk)) << c.What;
         EXPECT_FALSE(frame.Store(c.Chunk)) << c.What;
     }
+    EXPECT_EQ(frame.Count(), 1u) << "a refused chunk counts as a frame";
     std::vector<uint8_t> target(32, 0);
     ASSERT_TRUE(frame.CopyTo({target.data(), 4, 2, 16}));
     EXPECT_TRUE(HoldsPlace(target, 16, 3, 1));

@@ -39,7 +39,7 @@ TEST(StreamRegion, CopiesTheRectangleFromTheNewestFrame) {
     StreamRegion region(Stream(1280, 800), {0, 0, 1280, 800});
     ASSERT_TRUE(region.WaitForFirstFrame(std::chrono::milliseconds(10)));
     TBitmap frame(4, 2);
-    region.Copy({300, 7, 304, 9}, frame);
+    ASSERT_TRUE(region.CopyIfChanged({300, 7, 304, 9}, frame));
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < 4; ++x) {
             const uint8_t* p = frame.ScanLine(y) + x * 4;
@@ -48,6 +48,24 @@ TEST(StreamRegion, CopiesTheRectangleFromTheNewestFrame) {
             EXPECT_EQ(p[2], 0x5A);
         }
     }
+}
+
+// A still screen is copied once: the same rectangle of the same frame is not copied again,
+// a new frame or a moved rectangle is.
+TEST(StreamRegion, CopiesOnlyWhatChanged) {
+    auto state = std::make_shared<FakeStreamState>();
+    StreamRegion region(std::make_unique<FakeScreenStream>(64, 64, "", state), {0, 0, 64, 64});
+    TBitmap frame(2, 2);
+    EXPECT_TRUE(region.CopyIfChanged({0, 0, 2, 2}, frame));
+    frame.ScanLine(0)[0] = 0xEE;
+    EXPECT_FALSE(region.CopyIfChanged({0, 0, 2, 2}, frame));
+    EXPECT_EQ(frame.ScanLine(0)[0], 0xEE) << "copied although nothing changed";
+    ++state->Frames;
+    EXPECT_TRUE(region.CopyIfChanged({0, 0, 2, 2}, frame));
+    EXPECT_EQ(frame.ScanLine(0)[0], 0);
+    EXPECT_TRUE(region.CopyIfChanged({5, 0, 7, 2}, frame));
+    EXPECT_EQ(frame.ScanLine(0)[0], 5);
+    EXPECT_FALSE(region.CopyIfChanged({5, 0, 7, 2}, frame));
 }
 
 // A stream that the desktop ended before its first frame gives up at once: with an hour's limit
