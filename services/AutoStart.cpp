@@ -41,7 +41,8 @@ QString LoginEntryProgram(const QString& running) {
     for (const QString& folder : qEnvironmentVariable("PATH").split(u':')) {
         if (folder.startsWith(u'/')) folders << folder;
     }
-    const QString found = folders.isEmpty() ? QString() : QStandardPaths::findExecutable(name, folders);
+    const QString found =
+        folders.isEmpty() ? QString() : QStandardPaths::findExecutable(name, folders);
     if (found.isEmpty()) return running;
     // Links count as what they point to: /bin as /usr/bin, /usr/local/bin/x as /opt/.../x.
     const QString target = QFileInfo(found).canonicalFilePath();

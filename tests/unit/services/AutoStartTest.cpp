@@ -42,7 +42,8 @@ TEST_F(AutoStartTest, AProgramFoundOnPathIsNamedWithoutItsFolder) {
     const test::ScopedEnv path("PATH", (dir / "bin").string() + ":/usr/bin:/bin");
     ASSERT_TRUE(SetAutoStart(autostart, "Dravemo", true));
     const std::string content = test::ReadFile(Entry());
-    EXPECT_NE(content.find("\nExec=" + running.filename().string() + " /start\n"), std::string::npos)
+    EXPECT_NE(content.find("\nExec=" + running.filename().string() + " /start\n"),
+              std::string::npos)
         << content;
 }
 
