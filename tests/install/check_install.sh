@@ -53,7 +53,7 @@ for line in Exec=dravemo "Icon=$id" "Categories=Utility;Graphics;" StartupNotify
 done
 for key in GenericName Comment; do
   for lang in ko ja ru zh_CN it fr; do
-    grep -qE "^$key\[$lang\]=.+" "$desktop" || fail "the desktop entry has no $key[$lang]"
+    grep -qE "^$key\[$lang\]=.+" "$desktop" || fail "the desktop entry has no ${key}[$lang]"
   done
 done
 
@@ -80,7 +80,7 @@ mapfile -t switches < <("$program" --help | grep -E '^  [^ ]' |
 completed=$(bash -c 'source "$1"; COMP_WORDS=(dravemo ""); COMP_CWORD=1; _dravemo
   printf "%s\n" "${COMPREPLY[@]}"' _ "$prefix/share/bash-completion/completions/dravemo" | sort -u)
 [ "$completed" = "$(printf '%s\n' "${switches[@]}")" ] ||
-  fail "the completion offers $(echo $completed), the program takes ${switches[*]}"
+  fail "the completion offers $(tr '\n' ' ' <<<"$completed"), the program takes ${switches[*]}"
 for switch in "${switches[@]}"; do
   grep -qE "(^|[ ,])$switch([ ,]|$)" <<<"$rendered" || fail "the manual page does not describe $switch"
 done

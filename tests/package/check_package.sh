@@ -88,7 +88,7 @@ done
 # dependency comes from the project's package lists (scripts/lib/common.sh).
 brought=$(apt-get install -s --no-install-recommends "$deb" 2>/dev/null | awk '/^Inst /{print $2}' | grep -vx dravemo || true)
 if [ -n "$brought" ]; then
-  echo "FAIL: installing the package would also install: $(echo $brought); add them to scripts/lib/common.sh" >&2
+  echo "FAIL: installing the package would also install: $(tr '\n' ' ' <<<"$brought"); add them to scripts/lib/common.sh" >&2
   exit 1
 fi
 installed=yes
