@@ -17,4 +17,10 @@ bool AutoStartExists(LoginAutostart& autostart, const QString& name);
 // False when that failed; removing an absent entry succeeds.
 bool SetAutoStart(LoginAutostart& autostart, const QString& name, bool enable);
 
+// The program a login entry names to start the program file `running`: its bare file name when
+// looking that name up on PATH finds this very file (an installed program, which the entry
+// then follows wherever an update puts it, as a launcher does), else its full path (a build
+// folder, a copy elsewhere, another installation first on PATH). Empty for an empty `running`.
+QString LoginEntryProgram(const QString& running);
+
 }  // namespace dravemo

@@ -7,13 +7,15 @@
 #include <QFileInfo>
 #include <array>
 
+#include "platform/posix/RunningProgramLink.h"
+
 namespace dravemo {
 
 QString ExecutablePath() {
     std::array<char, 4096> buffer{};
     const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
     if (n <= 0) return {};
-    return QString::fromUtf8(buffer.data(), static_cast<qsizetype>(n));
+    return ProgramPathFromLink(QString::fromUtf8(buffer.data(), static_cast<qsizetype>(n)));
 }
 
 QString ExecutableDir() {

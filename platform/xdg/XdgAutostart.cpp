@@ -13,11 +13,12 @@ namespace dravemo {
 
 namespace {
 
-// Quotes one argument: inside double quotes the characters " ` $ \ take a backslash, and a
-// percent sign is doubled (field codes).
-QString QuoteArgument(const QString& argument, bool always) {
+// Quotes one argument where it needs quotes (an empty one, one with a reserved character):
+// inside double quotes the characters " ` $ \ take a backslash, and a percent sign is doubled
+// (field codes).
+QString QuoteArgument(const QString& argument) {
     static const QString kReserved = QStringLiteral(" \t\"'\\><~|&;$*?#()`=");
-    bool needsQuotes = always || argument.isEmpty();
+    bool needsQuotes = argument.isEmpty();
     QString quoted;
     for (QChar c : argument) {
         if (c == u'\n' || c == u'\r') {
@@ -47,8 +48,8 @@ QString XdgAutostart::EntryPath(const QString& name) const {
 }
 
 QString XdgAutostart::ExecLine(const QString& program, const QStringList& arguments) {
-    QString line = QuoteArgument(program, true);
-    for (const QString& argument : arguments) line += u' ' + QuoteArgument(argument, false);
+    QString line = QuoteArgument(program);
+    for (const QString& argument : arguments) line += u' ' + QuoteArgument(argument);
     // The general string escape of desktop entries applies on top of the quoting.
     line.replace(u'\\', QStringLiteral("\\\\"));
     return line;

@@ -16,6 +16,8 @@ BUILD_PACKAGES=(
   libwayland-dev wayland-protocols plasma-wayland-protocols
   # The screen stream of Wayland desktops.
   libpipewire-0.3-dev
+  # The application icon's sizes, drawn from its SVG.
+  librsvg2-bin
 )
 # Everything running the program needs besides the build (a virtual display when there is none).
 RUN_PACKAGES=(
@@ -24,7 +26,11 @@ RUN_PACKAGES=(
   xvfb openbox x11-utils ffmpeg
   tesseract-ocr-eng tesseract-ocr-kor tesseract-ocr-jpn tesseract-ocr-chi-sim
   tesseract-ocr-rus tesseract-ocr-ita tesseract-ocr-fra ca-certificates
+  xdg-utils
 )
+# Making the Debian package (scripts/package): its dependencies are read from the program's
+# libraries.
+PACKAGING_PACKAGES=(dpkg-dev file)
 # Everything the tests and benchmarks need besides the build.
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
@@ -43,6 +49,8 @@ TEST_PACKAGES=(
   kwin-wayland xdg-desktop-portal-kde plasma-workspace qml-module-org-kde-kirigami2
   qml-module-qtquick-controls2 qml-module-qtquick-layouts qtwayland5
   sway xdg-desktop-portal-wlr
+  # The installed tree's checks (tests/install) and the package's (tests/package).
+  desktop-file-utils appstream man-db "${PACKAGING_PACKAGES[@]}"
 )
 
 # Installs the given Debian packages that are missing. As root this runs apt-get; otherwise it

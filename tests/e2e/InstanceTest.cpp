@@ -77,7 +77,8 @@ TEST_F(Instance, InstCreatesTheAutostartEntry) {
         << "/inst starts shown";
     const std::string entry =
         ReadFile(session.Home() / ".config" / "autostart" / "Dravemo.desktop");
-    EXPECT_NE(entry.find(std::string("Exec=\"") + DRAVEMO_BINARY + "\" /start"), std::string::npos)
+    // Run from the build folder, which is not on PATH: the entry names the program's full path.
+    EXPECT_NE(entry.find(std::string("Exec=") + DRAVEMO_BINARY + " /start\n"), std::string::npos)
         << entry;
 }
 
