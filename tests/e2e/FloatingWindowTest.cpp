@@ -119,11 +119,15 @@ TEST_F(FloatingOnScreen, DraggingThePictureMovesTheWindow) {
                    std::to_string(100 + 20 * step)},
                   session.Env());
     }
-    test::Run({"xdotool", "mouseup", "1"}, session.Env());
+    // As a user does, the button is let go where the window has followed the pointer to: a busy
+    // window manager may still be behind the last moves.
     Geometry moved;
     EXPECT_TRUE(WaitUntil([&] {
         return (moved = WindowGeometry(id, session.Env())) == Geometry{300, 250, 300, 200};
     })) << moved;
+    test::Run({"xdotool", "mouseup", "1"}, session.Env());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(WindowGeometry(id, session.Env()), (Geometry{300, 250, 300, 200}));
 }
 
 TEST_F(FloatingOnScreen, FullScreenCaptureAtScale1_5IsShownPixelForPixel) {
