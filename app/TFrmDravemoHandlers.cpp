@@ -5,6 +5,7 @@
 
 #include "app/MenuGroups.h"
 #include "app/TFrmDravemo.h"
+#include "capture/WebPageModule.h"
 #include "capture/TFrmArea.h"
 #include "capture/TFrmHotKey.h"
 #include "capture/TFrmLine.h"
@@ -34,7 +35,7 @@ void TFrmDravemo::ChkAreaChange() {
     if (FrmLine) FrmLine->close();
     if (FFrmIExplorer) FFrmIExplorer->Window()->close();
     // The pick window and the web page window arrive with their modes.
-    const int mode = ChkArea->currentIndex();
+    int mode = ChkArea->currentIndex();
     if (mode == cmRegion && FrmArea()) FrmArea()->show();
     if (mode == cmWindowControl) {
         FrmLine =
@@ -43,7 +44,17 @@ void TFrmDravemo::ChkAreaChange() {
     }
     if (mode == cmWebPage && FPorts.MakeWebPageWindow) {
         FFrmIExplorer = FPorts.MakeWebPageWindow({[this] { FrmIExplorerClosing(); }});
-        FFrmIExplorer->Window()->show();
+        if (FFrmIExplorer) {
+            FFrmIExplorer->Window()->show();
+        } else {
+            // Without the web page module the mode cannot work: the user is told which file
+            // is missing and the capture stays the full screen.
+            ShowBox(TranslateText(QStringLiteral("\"%s\" 파일이 없습니다."))
+                        .replace(QStringLiteral("%s"), QString::fromLatin1(kWebPageModuleFile)),
+                    kError);
+            mode = cmFullScreen;
+            ChkArea->setCurrentIndex(mode);
+        }
     }
     if (mode == cmColorPicker) PnlMain->setCurrentIndex(1);
     if (PnlMain->currentIndex() == 1) {
