@@ -112,7 +112,8 @@ void RunFirstInstance(int& argc, char** argv, const QString& firstArgument) {
                                           QApplication::applicationName());
     const std::unique_ptr<EncoderCommandLine> encoderCommandLine = PlatformEncoderCommandLine();
     // Outlives the main window and the web page window it owns, whose code is the module's.
-    WebPageModuleLoader webPageModule(WebPageModuleLoader::DefaultLocations(ExecutableDir()));
+    WebPageModuleLoader webPageModule(
+        ModuleLocations(ExecutableDir(), QString::fromLatin1(kWebPageModuleFile)));
     ProgramPorts ports{
         *desktop.Reg,
         *desktop.Autostart,

@@ -5,10 +5,10 @@
 
 #include "app/MenuGroups.h"
 #include "app/TFrmDravemo.h"
-#include "capture/WebPageModule.h"
 #include "capture/TFrmArea.h"
 #include "capture/TFrmHotKey.h"
 #include "capture/TFrmLine.h"
+#include "capture/WebPageModule.h"
 #include "output/WebPWriter.h"
 #include "recording/EncoderLocation.h"
 #include "services/AutoStart.h"

@@ -3,7 +3,6 @@
 #include "app/WebPageModuleLoader.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QOpenGLContext>
 #include <memory>
 #include <utility>
@@ -38,15 +37,6 @@ WebPageModuleLoader::WebPageModuleLoader(std::vector<std::string> locations)
 
 WebPageModuleLoader::~WebPageModuleLoader() = default;
 
-std::vector<std::string> WebPageModuleLoader::DefaultLocations(const QString& executableDir) {
-    if (executableDir.isEmpty()) return {kWebPageModuleFile};
-    const QDir dir(executableDir);
-    return {QDir::cleanPath(dir.filePath(QString::fromLatin1(kWebPageModuleFile))).toStdString(),
-            QDir::cleanPath(dir.filePath(QStringLiteral("../lib/dravemo/") +
-                                         QString::fromLatin1(kWebPageModuleFile)))
-                .toStdString()};
-}
-
 bool WebPageModuleLoader::Load() {
     if (FEntry != nullptr) return true;
     EnsureGlobalShareContext();
@@ -75,7 +65,7 @@ bool WebPageModuleLoader::Load() {
 }
 
 std::unique_ptr<WebPageWindow> WebPageModuleLoader::MakeWindow(Registry& registry,
-                                                                const WebPageWindowHooks& hooks) {
+                                                               const WebPageWindowHooks& hooks) {
     if (!Load()) return nullptr;
     std::unique_ptr<WebPageWindow> window;
     FEntry(registry, hooks, window);

@@ -23,15 +23,11 @@ namespace dravemo {
 // one. The module stays in the process once loaded.
 class WebPageModuleLoader {
 public:
-    // `locations`: the module's paths, tried in order.
+    // `locations`: the module's paths, tried in order (ModuleLocations).
     explicit WebPageModuleLoader(std::vector<std::string> locations);
     ~WebPageModuleLoader();
     WebPageModuleLoader(const WebPageModuleLoader&) = delete;
     WebPageModuleLoader& operator=(const WebPageModuleLoader&) = delete;
-
-    // Next to the program (the build folder), then in ../lib/dravemo from it (an installed
-    // program in <prefix>/bin with its module in <prefix>/lib/dravemo).
-    static std::vector<std::string> DefaultLocations(const QString& executableDir);
 
     // A new web page window; null when the module cannot be loaded, with the reason in
     // Failure(). A later call tries again.

@@ -3,10 +3,11 @@
 // The entry point of the web page module: everything else of the module is the web page
 // window. The program's own code (translation, bitmaps, the capture errors) comes from the
 // program that loaded the module.
+#include "capture/WebPageModule.h"
+
 #include <QQuickWindow>
 #include <type_traits>
 
-#include "capture/WebPageModule.h"
 #include "capture/web/TFrmIExplorer.h"
 
 extern "C" __attribute__((visibility("default"))) void DravemoNewWebPageWindow(

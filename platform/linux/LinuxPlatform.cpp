@@ -1,10 +1,11 @@
 // Dravemo - a desktop screen-capture tool.
 // SPDX-License-Identifier: MIT
 #include "platform/PlatformFactory.h"
+#include "platform/ProgramFiles.h"
 #include "platform/curl/CurlHttpClient.h"
+#include "platform/linux/PortalCastStreams.h"
 #include "platform/linux/SessionKind.h"
 #include "platform/portal/DesktopOnlyHotKeys.h"
-#include "platform/linux/PortalCastStreams.h"
 #include "platform/portal/PortalHotKeys.h"
 #include "platform/portal/PortalRequest.h"
 #include "platform/portal/PortalScreenSource.h"
@@ -13,16 +14,18 @@
 #include "platform/posix/MessageFraming.h"
 #include "platform/posix/PosixConsoleProcesses.h"
 #include "platform/posix/PosixSessionEvents.h"
-#include "platform/qt/QtMessageBoxes.h"
-#include "platform/qt/QtSoundPlayer.h"
-#include "platform/qt/QtTrayIcon.h"
 #include "platform/posix/RegistryFile.h"
 #include "platform/posix/RuntimeFolder.h"
 #include "platform/posix/SocketInstanceLocator.h"
 #include "platform/posix/SocketMessageServer.h"
+#include "platform/qt/QtMessageBoxes.h"
+#include "platform/qt/QtSoundPlayer.h"
+#include "platform/qt/QtTrayIcon.h"
 #include "platform/sway/SwayIpc.h"
 #include "platform/sway/SwayScreenSource.h"
 #include "platform/tesseract/TesseractLanguages.h"
+#include "platform/tesseract/TesseractModule.h"
+#include "platform/tesseract/TesseractModuleRecognizer.h"
 #include "platform/tesseract/TesseractTextRecognizer.h"
 #include "platform/x11/X11WindowManager.h"
 #include "platform/x11/XcbConnection.h"
@@ -70,7 +73,8 @@ InstancePorts CreateInstancePorts() {
 }
 
 void PrepareToolkit() {
-    if (CurrentSession() == SessionKind::Wayland && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    if (CurrentSession() == SessionKind::Wayland &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
 }
@@ -125,7 +129,8 @@ DesktopPorts CreateDesktopPorts() {
     }
     ports.Session = std::make_unique<PosixSessionEvents>();
     ports.Server = std::make_unique<SocketMessageServer>(RuntimeFolder());
-    ports.Ocr = std::make_unique<TesseractTextRecognizer>(
+    ports.Ocr = std::make_unique<TesseractModuleRecognizer>(
+        ModuleLocations(ExecutableDir(), QString::fromLatin1(kTesseractModuleFile)),
         TesseractTextRecognizer::DefaultDataFolder(), PreferredLanguagesFromEnvironment());
     ports.Keys = CreateHotKeys(session);
     ports.Processes = std::make_unique<PosixConsoleProcesses>();
