@@ -3,6 +3,7 @@
 #include "app/WebPageModuleLoader.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QOpenGLContext>
 #include <memory>
 #include <utility>
@@ -39,9 +40,16 @@ WebPageModuleLoader::~WebPageModuleLoader() = default;
 
 bool WebPageModuleLoader::Load() {
     if (FEntry != nullptr) return true;
-    EnsureGlobalShareContext();
     QStringList reasons;
     for (const std::string& location : FLocations) {
+        const QString path = QString::fromStdString(location);
+        // The GL driver is mapped only for a module that is there to load (a bare name is
+        // left to the library search path).
+        if (path.contains(u'/') && !QFileInfo::exists(path)) {
+            reasons << path + QStringLiteral(": no such file");
+            continue;
+        }
+        EnsureGlobalShareContext();
         std::string error;
         std::optional<SharedLibrary> library =
             SharedLibrary::Open(location, SharedLibrary::Unload::Never, &error);
@@ -51,7 +59,7 @@ bool WebPageModuleLoader::Load() {
         }
         auto entry = reinterpret_cast<WebPageModuleEntryFn>(library->Symbol(kWebPageModuleEntry));
         if (entry == nullptr) {
-            reasons << QString::fromStdString(location) + QStringLiteral(": no entry point ") +
+            reasons << path + QStringLiteral(": no entry point ") +
                            QString::fromLatin1(kWebPageModuleEntry);
             continue;
         }

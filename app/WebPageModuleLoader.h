@@ -19,8 +19,8 @@ namespace dravemo {
 // windows from it. The browser engine shares its textures with the program's windows through
 // the toolkit's global OpenGL context; made at start (Qt::AA_ShareOpenGLContexts), that
 // context would map the GL driver into every run, so it is made here, just before the engine
-// loads. No other OpenGL context exists before it: the program draws its own windows without
-// one. The module stays in the process once loaded.
+// loads, once a module file is found. No other OpenGL context exists before it: the program
+// draws its own windows without one. The module stays in the process once loaded.
 class WebPageModuleLoader {
 public:
     // `locations`: the module's paths, tried in order (ModuleLocations).
