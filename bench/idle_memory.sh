@@ -184,32 +184,45 @@ kill "$PEER" 2>/dev/null || true
 stop "$PEER_SESSION"
 
 # The web page mode: from the mode chosen in the main window to the web page window shown.
-start_dravemo "$DRAVEMO" ""
-sleep 2
-main=""
-for _ in $(seq 1 100); do
-  main=$(DISPLAY=$DISPLAY xdotool search --onlyvisible --name '^Dravemo$' 2>/dev/null | head -n1 || true)
-  [ -n "$main" ] && break
-  sleep 0.05
+# Sets WEB_US (empty when it did not open within 15 s) and WEB_MAPPED.
+web_page_mode() {
+  start_dravemo "$1" ""
+  sleep 2
+  local main="" x y start
+  for _ in $(seq 1 100); do
+    main=$(xdotool search --onlyvisible --name '^Dravemo$' 2>/dev/null | head -n1 || true)
+    [ -n "$main" ] && break
+    sleep 0.05
+  done
+  xdotool windowactivate --sync "$main"
+  sleep 0.3
+  x=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ { print $4 }')
+  y=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ { print $4 }')
+  # The mode list opened with the mouse; the web page mode is its sixth item.
+  xdotool mousemove $((x + 80)) $((y + 40)) click 1
+  sleep 0.5
+  for _ in 1 2 3 4 5; do xdotool key Down; sleep 0.08; done
+  start=$(now_us)
+  xdotool key Return
+  WEB_US=
+  for _ in $(seq 1 3000); do
+    if [ "$(xdotool search --onlyvisible --name '^Dravemo$' 2>/dev/null | wc -l)" -ge 2 ]; then
+      WEB_US=$(($(now_us) - start))
+      break
+    fi
+    sleep 0.005
+  done
+  WEB_MAPPED=$(mapped "$PID")
+  stop "$PID"
+}
+declare -A WEB
+for which in new base; do
+  program=$DRAVEMO
+  [ "$which" = base ] && program=$BASE
+  web_page_mode "$program"
+  WEB[$which]=$WEB_US
+  if [ "$which" = new ]; then NEW_WEB_MAPPED=$WEB_MAPPED; fi
 done
-xdotool windowactivate --sync "$main"
-X=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ { print $4 }')
-Y=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ { print $4 }')
-xdotool mousemove $((X + 80)) $((Y + 40)) click 1
-sleep 0.5
-for _ in 1 2 3 4 5; do xdotool key Down; sleep 0.08; done
-start=$(now_us)
-xdotool key Return
-web_us=
-for _ in $(seq 1 3000); do
-  if [ "$(xdotool search --onlyvisible --name '^Dravemo$' 2>/dev/null | wc -l)" -ge 2 ]; then
-    web_us=$(($(now_us) - start))
-    break
-  fi
-  sleep 0.005
-done
-WEB_MAPPED=$(mapped "$PID")
-stop "$PID"
 
 echo "Memory (MiB), each program started with a clean home on one virtual display:"
 printf '%-28s %8s %8s %10s %10s  %s\n' program RSS PSS RSS/peer PSS/peer 'mapped at rest'
@@ -233,9 +246,5 @@ for which in new base; do
 done
 echo "against the base revision: listening x$(ratio "$(median <"$WORK/listen.new")" "$(median <"$WORK/listen.base")"), answering x$(ratio "$(median <"$WORK/answer.new")" "$(median <"$WORK/answer.base")")"
 echo
-if [ -n "$web_us" ]; then
-  printf 'Web page mode chosen to its window shown: %.0f ms (then mapped: %s)\n' \
-    "$(awk -v u="$web_us" 'BEGIN { print u / 1000 }')" "$WEB_MAPPED"
-else
-  echo "Web page mode: the window did not open within 15 s"
-fi
+web_ms() { [ -n "$1" ] && awk -v u="$1" 'BEGIN { printf "%.0f ms", u / 1000 }' || echo "not open after 15 s"; }
+echo "Web page mode chosen to its window shown: dravemo $(web_ms "${WEB[new]}") (then mapped: $NEW_WEB_MAPPED), base dravemo $(web_ms "${WEB[base]}")"
