@@ -15,6 +15,7 @@
 #include "output/WebPWriter.h"
 #include "platform/PlatformFactory.h"
 #include "platform/ProgramFiles.h"
+#include "platform/ProgramModule.h"
 #include "recording/EncoderLocation.h"
 #include "recording/PlatformEncoderCommandLine.h"
 #include "services/Translation.h"

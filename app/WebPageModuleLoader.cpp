@@ -3,7 +3,6 @@
 #include "app/WebPageModuleLoader.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QOpenGLContext>
 #include <memory>
 #include <utility>
@@ -18,17 +17,16 @@ namespace dravemo {
 namespace {
 
 // Makes the global share context, owned by the application object: freed as it ends, after
-// the engine's own shutdown and before the window system goes. False when no OpenGL context
-// can be made here; the engine then composes its pages in software.
-bool EnsureGlobalShareContext() {
-    if (QOpenGLContext::globalShareContext() != nullptr) return true;
+// the engine's own shutdown and before the window system goes. Without OpenGL here the engine
+// composes its pages in software.
+void EnsureGlobalShareContext() {
+    if (QOpenGLContext::globalShareContext() != nullptr) return;
     auto context = std::make_unique<QOpenGLContext>();
-    if (!context->create()) return false;
+    if (!context->create()) return;
     QObject::connect(context.get(), &QObject::destroyed,
                      [] { qt_gl_set_global_share_context(nullptr); });
     context->setParent(QCoreApplication::instance());
     qt_gl_set_global_share_context(context.release());
-    return true;
 }
 
 }  // namespace
@@ -40,36 +38,15 @@ WebPageModuleLoader::~WebPageModuleLoader() = default;
 
 bool WebPageModuleLoader::Load() {
     if (FEntry != nullptr) return true;
-    QStringList reasons;
-    for (const std::string& location : FLocations) {
-        const QString path = QString::fromStdString(location);
-        // The GL driver is mapped only for a module that is there to load (a bare name is
-        // left to the library search path).
-        if (path.contains(u'/') && !QFileInfo::exists(path)) {
-            reasons << path + QStringLiteral(": no such file");
-            continue;
-        }
-        EnsureGlobalShareContext();
-        std::string error;
-        std::optional<SharedLibrary> library =
-            SharedLibrary::Open(location, SharedLibrary::Unload::Never, &error);
-        if (!library) {
-            reasons << QString::fromStdString(error);
-            continue;
-        }
-        auto entry = reinterpret_cast<WebPageModuleEntryFn>(library->Symbol(kWebPageModuleEntry));
-        if (entry == nullptr) {
-            reasons << path + QStringLiteral(": no entry point ") +
-                           QString::fromLatin1(kWebPageModuleEntry);
-            continue;
-        }
-        FLibrary = std::move(library);
-        FEntry = entry;
-        FFailure.clear();
-        return true;
-    }
-    FFailure = reasons.join(u'\n');
-    return false;
+    std::string failure;
+    // The GL driver is mapped only for a module that is there to load.
+    std::optional<ProgramModule> module =
+        OpenProgramModule(FLocations, kWebPageModuleEntry, failure, EnsureGlobalShareContext);
+    FFailure = QString::fromStdString(failure);
+    if (!module) return false;
+    FEntry = reinterpret_cast<WebPageModuleEntryFn>(module->Entry);
+    FLibrary = std::move(module->Library);
+    return true;
 }
 
 std::unique_ptr<WebPageWindow> WebPageModuleLoader::MakeWindow(Registry& registry,

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "capture/WebPageModule.h"
-#include "platform/SharedLibrary.h"
+#include "platform/ProgramModule.h"
 
 class QOpenGLContext;
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/PlatformFactory.h"
 #include "platform/ProgramFiles.h"
+#include "platform/ProgramModule.h"
 #include "platform/curl/CurlHttpClient.h"
 #include "platform/linux/PortalCastStreams.h"
 #include "platform/linux/SessionKind.h"
@@ -18,9 +19,10 @@
 #include "platform/posix/RuntimeFolder.h"
 #include "platform/posix/SocketInstanceLocator.h"
 #include "platform/posix/SocketMessageServer.h"
+#include "platform/qt/ModuleSoundPlayer.h"
 #include "platform/qt/QtMessageBoxes.h"
-#include "platform/qt/QtSoundPlayer.h"
 #include "platform/qt/QtTrayIcon.h"
+#include "platform/qt/SoundModule.h"
 #include "platform/sway/SwayIpc.h"
 #include "platform/sway/SwayScreenSource.h"
 #include "platform/tesseract/TesseractLanguages.h"
@@ -107,7 +109,8 @@ DesktopPorts CreateDesktopPorts() {
     ports.Autostart = std::make_unique<XdgAutostart>();
     ports.Shell = std::make_unique<XdgDesktop>();
     ports.Boxes = std::make_unique<QtMessageBoxes>();
-    ports.Sound = std::make_unique<QtSoundPlayer>();
+    ports.Sound = std::make_unique<ModuleSoundPlayer>(
+        ModuleLocations(ExecutableDir(), QString::fromLatin1(kSoundModuleFile)));
     const SessionKind session = CurrentSession();
     if (session == SessionKind::Wayland) {
         // The session's X server sees the program's windows but none of the desktop's pixels,

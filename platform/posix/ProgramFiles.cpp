@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <QDir>
 #include <QFileInfo>
 #include <array>
 
@@ -20,13 +19,6 @@ QString ExecutablePath() {
 QString ExecutableDir() {
     const QString path = ExecutablePath();
     return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
-}
-
-std::vector<std::string> ModuleLocations(const QString& executableDir, const QString& file) {
-    if (executableDir.isEmpty()) return {file.toStdString()};
-    const QDir dir(executableDir);
-    return {QDir::cleanPath(dir.filePath(file)).toStdString(),
-            QDir::cleanPath(dir.filePath(QStringLiteral("../lib/dravemo/") + file)).toStdString()};
 }
 
 }  // namespace dravemo

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/ProgramModule.h"
 #include "platform/tesseract/TesseractLanguages.h"
 #include "platform/tesseract/TesseractModule.h"
 #include "platform/tesseract/TesseractTextRecognizer.h"
@@ -34,26 +35,17 @@ TextRecognizer::Page TesseractModuleRecognizer::Recognize(const Language& langua
 TextRecognizer& TesseractModuleRecognizer::Engine() {
     std::lock_guard lock(FMutex);
     if (FEngine) return *FEngine;
-    std::string reasons;
-    for (const std::string& location : FLocations) {
-        std::string error;
-        std::optional<SharedLibrary> library =
-            SharedLibrary::Open(location, SharedLibrary::Unload::Never, &error);
-        auto entry =
-            library
-                ? reinterpret_cast<TesseractModuleEntryFn>(library->Symbol(kTesseractModuleEntry))
-                : nullptr;
-        if (entry == nullptr) {
-            reasons.append("\n").append(library ? location + ": no entry point" : error);
-            continue;
-        }
-        entry(FDataFolder, FPreferred, FEngine);
-        FLibrary = std::move(library);
-        return *FEngine;
+    std::string failure;
+    std::optional<ProgramModule> module =
+        OpenProgramModule(FLocations, kTesseractModuleEntry, failure);
+    if (!module) {
+        std::string message = "The text recognition module ";
+        message.append(kTesseractModuleFile).append(" cannot be loaded:\n").append(failure);
+        throw std::runtime_error(message);
     }
-    std::string message = "The text recognition module ";
-    message.append(kTesseractModuleFile).append(" cannot be loaded:").append(reasons);
-    throw std::runtime_error(message);
+    reinterpret_cast<TesseractModuleEntryFn>(module->Entry)(FDataFolder, FPreferred, FEngine);
+    FLibrary = std::move(module->Library);
+    return *FEngine;
 }
 
 }  // namespace dravemo

@@ -51,5 +51,36 @@ TEST(LoadedOnFirstUse, TheBrowserEngineAndTheGlDriverComeWithTheWebPageMode) {
         << "the engine's shared OpenGL context";
 }
 
+// The capture sound's libraries (Qt Multimedia, the sound server's client) come with the first
+// sound, which reaches the sound server.
+TEST(LoadedOnFirstUse, TheSoundLibrariesComeWithTheFirstCaptureSound) {
+    DravemoSession session;
+    const ChildProcess::Env env = session.Env();
+    ChildProcess pulse(
+        {"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1",
+         "--load=module-null-sink sink_name=e2e", "--load=module-native-protocol-unix"},
+        env);
+    ASSERT_TRUE(WaitUntil([&] { return test::Run({"pactl", "info"}, env).Exit == 0; }));
+    // The sound before each capture is the default.
+    session.WriteSettings("\"area\"=dword:00000000\r\n\"saveto\"=dword:00000000\r\n");
+    auto dravemo = session.Start({"/start"});
+    ASSERT_TRUE(session.WaitForInstance());
+    const std::vector<std::string> sound = {"libQt6Multimedia", "libpulse", "dravemo_sound"};
+    EXPECT_THAT(MappedFiles(dravemo->Pid(), sound), ::testing::IsEmpty());
+
+    ASSERT_EQ(session.SendCommand(R"({"command":"capture"})"), 1);
+    EXPECT_THAT(MappedFiles(dravemo->Pid(), {"libQt6Multimedia", "dravemo_sound.so"}),
+                ::testing::SizeIs(2));
+    std::string clients;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            clients = test::Run({"pactl", "list", "clients"}, env).Output;
+            return clients.find("application.process.binary = \"dravemo\"") != std::string::npos;
+        },
+        std::chrono::seconds(10)))
+        << clients;
+    EXPECT_THAT(FilesIn(session.Desktop()), ::testing::SizeIs(1));
+}
+
 }  // namespace
 }  // namespace dravemo::test

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "platform/ProgramFiles.h"
+#include "platform/ProgramModule.h"
 #include "platform/tesseract/TesseractModuleRecognizer.h"
 #include "tests/support/TempDir.h"
 
