@@ -8,7 +8,8 @@
 #   - RSS (VmRSS of /proc/PID/status) and PSS (smaps_rollup) once started and settled;
 #   - for Dravemo, the same after 20 full-screen PNG captures asked for through its socket;
 #   - for Dravemo, the start-up time until its socket listens and until it first answers;
-#   - for Dravemo, whether the browser engine, the GL driver and Tesseract are mapped at rest,
+#   - for Dravemo, which of the browser engine, the GL driver, Tesseract and Qt Multimedia are
+#     mapped at rest and after the captures,
 #     and the time from choosing the web page mode to its window being shown.
 # Ratios are against flameshot (memory) and the base revision. Dravemo's announcement request is
 # off (DRAVEMO_ANNOUNCE_URL empty): a benchmark reaches no service. No thresholds.
@@ -88,6 +89,7 @@ mapped() {
   grep -q libQt6WebEngine "/proc/$pid/maps" && out+=(web-engine)
   grep -qE 'llvmpipe|gallium|swrast|libLLVM' "/proc/$pid/maps" && out+=(gl-driver)
   grep -q libtesseract "/proc/$pid/maps" && out+=(tesseract)
+  grep -q libQt6Multimedia "/proc/$pid/maps" && out+=(multimedia)
   echo "${out[*]:-none}"
 }
 
@@ -148,7 +150,7 @@ for round in $(seq 0 "$ROUNDS"); do
 done
 
 # Memory at rest and after captures, each build in its own run.
-declare -A REST_RSS REST_PSS CAPT_RSS CAPT_PSS MAPPED
+declare -A REST_RSS REST_PSS CAPT_RSS CAPT_PSS MAPPED CAPT_MAPPED
 for which in new base; do
   program=$DRAVEMO
   [ "$which" = base ] && program=$BASE
@@ -163,6 +165,7 @@ for which in new base; do
   [ "$(ls "$HOME_DIR/Desktop" | wc -l)" -eq $CAPTURES ] || { echo "dravemo did not save $CAPTURES files" >&2; exit 1; }
   sleep 1
   read -r CAPT_RSS[$which] CAPT_PSS[$which] < <(rss_pss "$PID")
+  CAPT_MAPPED[$which]=$(mapped "$PID")
   stop "$PID"
 done
 
@@ -225,13 +228,13 @@ for which in new base; do
 done
 
 echo "Memory (MiB), each program started with a clean home on one virtual display:"
-printf '%-28s %8s %8s %10s %10s  %s\n' program RSS PSS RSS/peer PSS/peer 'mapped at rest'
+printf '%-28s %8s %8s %10s %10s  %s\n' program RSS PSS RSS/peer PSS/peer 'heavy parts mapped'
 row() { printf '%-28s %8s %8s %10s %10s  %s\n' "$1" "$(mib "$2")" "$(mib "$3")" \
   "$(ratio "$2" "$PEER_RSS")" "$(ratio "$3" "$PEER_PSS")" "${4:-}"; }
 row "dravemo at rest" "${REST_RSS[new]}" "${REST_PSS[new]}" "${MAPPED[new]}"
-row "dravemo after $CAPTURES PNG" "${CAPT_RSS[new]}" "${CAPT_PSS[new]}"
+row "dravemo after $CAPTURES PNG" "${CAPT_RSS[new]}" "${CAPT_PSS[new]}" "${CAPT_MAPPED[new]}"
 row "base dravemo at rest" "${REST_RSS[base]}" "${REST_PSS[base]}" "${MAPPED[base]}"
-row "base dravemo after $CAPTURES PNG" "${CAPT_RSS[base]}" "${CAPT_PSS[base]}"
+row "base dravemo after $CAPTURES PNG" "${CAPT_RSS[base]}" "${CAPT_PSS[base]}" "${CAPT_MAPPED[base]}"
 row "flameshot at rest" "$PEER_RSS" "$PEER_PSS"
 echo "dravemo at rest against the base revision: RSS x$(ratio "${REST_RSS[new]}" "${REST_RSS[base]}"), PSS x$(ratio "${REST_PSS[new]}" "${REST_PSS[base]}")"
 echo
