@@ -28,7 +28,6 @@
 #include "platform/tesseract/TesseractLanguages.h"
 #include "platform/tesseract/TesseractModule.h"
 #include "platform/tesseract/TesseractModuleRecognizer.h"
-#include "platform/tesseract/TesseractTextRecognizer.h"
 #include "platform/x11/X11WindowManager.h"
 #include "platform/x11/XcbConnection.h"
 #include "platform/x11/XcbHotKeys.h"
@@ -134,7 +133,7 @@ DesktopPorts CreateDesktopPorts() {
     ports.Server = std::make_unique<SocketMessageServer>(RuntimeFolder());
     ports.Ocr = std::make_unique<TesseractModuleRecognizer>(
         ModuleLocations(ExecutableDir(), QString::fromLatin1(kTesseractModuleFile)),
-        TesseractTextRecognizer::DefaultDataFolder(), PreferredLanguagesFromEnvironment());
+        DefaultTesseractDataFolder(), PreferredLanguagesFromEnvironment());
     ports.Keys = CreateHotKeys(session);
     ports.Processes = std::make_unique<PosixConsoleProcesses>();
     ports.Http = std::make_unique<CurlHttpClient>();

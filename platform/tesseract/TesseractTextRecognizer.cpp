@@ -9,9 +9,7 @@
 #include <tesseract/resultiterator.h>
 
 #include <QDir>
-#include <QFileInfo>
 #include <cmath>
-#include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
