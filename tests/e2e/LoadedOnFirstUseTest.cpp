@@ -33,6 +33,7 @@ TEST(LoadedOnFirstUse, TheBrowserEngineAndTheGlDriverComeWithTheWebPageMode) {
 
     // The mode list opened with the mouse; the web page mode is its sixth item.
     test::Run({"xdotool", "windowactivate", "--sync", mainWindow}, session.Env());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const Geometry g = WindowGeometry(mainWindow, session.Env());
     test::Run(
         {"xdotool", "mousemove", std::to_string(g.X + 80), std::to_string(g.Y + 40), "click", "1"},
