@@ -4,14 +4,18 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <cstdio>
 
 #include "app/CommandChannel.h"
 #include "app/ExitDeadline.h"
 #include "app/FolderChooser.h"
 #include "app/SettingsResetNotice.h"
 #include "app/TFrmDravemo.h"
+#include "app/WebPageModuleLoader.h"
 #include "output/WebPWriter.h"
 #include "platform/PlatformFactory.h"
+#include "platform/ProgramFiles.h"
+#include "platform/ProgramModule.h"
 #include "recording/EncoderLocation.h"
 #include "recording/PlatformEncoderCommandLine.h"
 #include "services/Translation.h"
@@ -97,12 +101,7 @@ int ProgramEntry(const QString& firstArgument, InstanceLocator& locator, Instanc
     }
 }
 
-void RunFirstInstance(
-    int& argc, char** argv, const QString& firstArgument,
-    const std::function<std::unique_ptr<WebPageWindow>(Registry&, const WebPageWindowHooks&)>&
-        makeWebPageWindow) {
-    // The browser engine draws with the same graphics contexts as the rest of the program.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+void RunFirstInstance(int& argc, char** argv, const QString& firstArgument) {
     QApplication app(argc, argv);
     RegisterProgramResources();
     QApplication::setQuitOnLastWindowClosed(false);
@@ -113,6 +112,9 @@ void RunFirstInstance(
     const SettingsResetNotice resetNotice(*desktop.Reg, *desktop.Boxes,
                                           QApplication::applicationName());
     const std::unique_ptr<EncoderCommandLine> encoderCommandLine = PlatformEncoderCommandLine();
+    // Outlives the main window and the web page window it owns, whose code is the module's.
+    WebPageModuleLoader webPageModule(
+        ModuleLocations(ExecutableDir(), QString::fromLatin1(kWebPageModuleFile)));
     ProgramPorts ports{
         *desktop.Reg,
         *desktop.Autostart,
@@ -130,7 +132,14 @@ void RunFirstInstance(
         [] { return WebPLibraryAvailable(); },
         [] { return EncoderPath(); },
         [](QString& folder) { return ChooseFolder(folder); },
-        [&](const WebPageWindowHooks& hooks) { return makeWebPageWindow(*desktop.Reg, hooks); },
+        [&](const WebPageWindowHooks& hooks) {
+            std::unique_ptr<WebPageWindow> window = webPageModule.MakeWindow(*desktop.Reg, hooks);
+            if (!window) {
+                std::fprintf(stderr, "dravemo: the web page module cannot be loaded:\n%s\n",
+                             qPrintable(webPageModule.Failure()));
+            }
+            return window;
+        },
         desktop.Streams.get()};
     // Listening from the moment the lock is held: a second start or "/uninst" during the
     // start-up message boxes is served inside their loops, by the window being made.

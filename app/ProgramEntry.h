@@ -6,7 +6,6 @@
 #include <functional>
 #include <ostream>
 
-#include "capture/WebPageWindow.h"
 #include "platform/InstanceChannel.h"
 #include "platform/Registry.h"
 
@@ -34,11 +33,8 @@ int ProgramEntry(const QString& firstArgument, InstanceLocator& locator, Instanc
 void RegisterProgramResources();
 
 // Runs the first instance: the application object, the adapters, the main window and the
-// message loop. Returns when the program ends.
-// `makeWebPageWindow` makes the web page window over the user's registry.
-void RunFirstInstance(
-    int& argc, char** argv, const QString& firstArgument,
-    const std::function<std::unique_ptr<WebPageWindow>(Registry&, const WebPageWindowHooks&)>&
-        makeWebPageWindow);
+// message loop. Returns when the program ends. The web page window comes from the web page
+// module, loaded when that mode is first chosen.
+void RunFirstInstance(int& argc, char** argv, const QString& firstArgument);
 
 }  // namespace dravemo

@@ -10,6 +10,7 @@
 #include "capture/TFrmArea.h"
 #include "capture/TFrmHotKey.h"
 #include "capture/TFrmLine.h"
+#include "capture/WebPageModule.h"
 #include "output/WebPWriter.h"
 #include "recording/EncoderLocation.h"
 #include "services/AutoStart.h"
@@ -37,7 +38,7 @@ void TFrmDravemo::ChkAreaChange() {
     if (FrmLine) FrmLine->close();
     if (FFrmIExplorer) FFrmIExplorer->Window()->close();
     // The pick window and the web page window arrive with their modes.
-    const int mode = ChkArea->currentIndex();
+    int mode = ChkArea->currentIndex();
     if (mode == cmRegion && FrmArea()) FrmArea()->show();
     if (mode == cmWindowControl) {
         FrmLine =
@@ -46,7 +47,17 @@ void TFrmDravemo::ChkAreaChange() {
     }
     if (mode == cmWebPage && FPorts.MakeWebPageWindow) {
         FFrmIExplorer = FPorts.MakeWebPageWindow({[this] { FrmIExplorerClosing(); }});
-        FFrmIExplorer->Window()->show();
+        if (FFrmIExplorer) {
+            FFrmIExplorer->Window()->show();
+        } else {
+            // Without the web page module the mode cannot work: the user is told which file
+            // is missing and the capture stays the full screen.
+            ShowBox(TranslateText(QStringLiteral("\"%s\" 파일이 없습니다."))
+                        .replace(QStringLiteral("%s"), QString::fromLatin1(kWebPageModuleFile)),
+                    kError);
+            mode = cmFullScreen;
+            ChkArea->setCurrentIndex(mode);
+        }
     }
     if (mode == cmColorPicker) PnlMain->setCurrentIndex(1);
     if (PnlMain->currentIndex() == 1) {

@@ -9,7 +9,6 @@
 #include "app/CommandLineHelp.h"
 #include "app/ProgramEntry.h"
 #include "app/RuntimeFolderRefusal.h"
-#include "capture/web/TFrmIExplorer.h"
 #include "platform/PlatformFactory.h"
 
 int main(int argc, char** argv) {
@@ -31,7 +30,7 @@ int main(int argc, char** argv) {
         }
         return ProgramEntry(
             firstArgument, *instance.Locator, *instance.Lock,
-            [&] { RunFirstInstance(argc, argv, firstArgument, NewFrmIExplorer); },
+            [&] { RunFirstInstance(argc, argv, firstArgument); },
             [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }, std::cerr);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "dravemo: %s\n", e.what());

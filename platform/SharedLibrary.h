@@ -10,9 +10,16 @@ namespace dravemo {
 // A shared library loaded into the process at run time; unloaded when the object goes.
 class SharedLibrary {
 public:
+    // Whether the library's code leaves the process with the object. Code that registers
+    // itself with the toolkit or with exit handlers (a browser engine) must stay.
+    enum class Unload { WithObject, Never };
+
     // Loads the library at `path` (UTF-8); a bare file name is looked up on the system's
-    // library search path. Empty when the library cannot be found or loaded.
-    static std::optional<SharedLibrary> Open(const std::string& path);
+    // library search path. Empty when the library cannot be found or loaded; `error` (when
+    // given) then receives the loader's reason.
+    static std::optional<SharedLibrary> Open(const std::string& path,
+                                             Unload unload = Unload::WithObject,
+                                             std::string* error = nullptr);
 
     ~SharedLibrary();
     SharedLibrary(SharedLibrary&& other) noexcept;

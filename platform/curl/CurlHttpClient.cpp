@@ -64,11 +64,7 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
 
 }  // namespace
 
-CurlHttpClient::CurlHttpClient() {
-    // Once per process, before any thread makes a request.
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+CurlHttpClient::CurlHttpClient() = default;
 
 // One exchange with one address, redirections not followed: the answer, and where a
 // redirection points (empty when the answer is none).
@@ -160,6 +156,11 @@ CurlHttpClient::Exchange CurlHttpClient::Perform(const HttpRequest& request, con
 }
 
 HttpResponse CurlHttpClient::Send(const HttpRequest& request) {
+    // Once per process, at the first request: the TLS library's start-up (its tables, its
+    // configuration) is not paid by a program that sends nothing. Requests on other threads
+    // wait for it here.
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     using Clock = std::chrono::steady_clock;
     // The time limit covers the whole exchange, redirections included.
     const Clock::time_point deadline = Clock::now() + request.Timeout;

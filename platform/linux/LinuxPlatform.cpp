@@ -1,10 +1,12 @@
 // Dravemo - a desktop screen-capture tool.
 // SPDX-License-Identifier: MIT
 #include "platform/PlatformFactory.h"
+#include "platform/ProgramFiles.h"
+#include "platform/ProgramModule.h"
 #include "platform/curl/CurlHttpClient.h"
+#include "platform/linux/PortalCastStreams.h"
 #include "platform/linux/SessionKind.h"
 #include "platform/portal/DesktopOnlyHotKeys.h"
-#include "platform/linux/PortalCastStreams.h"
 #include "platform/portal/PortalHotKeys.h"
 #include "platform/portal/PortalRequest.h"
 #include "platform/portal/PortalScreenSource.h"
@@ -13,17 +15,19 @@
 #include "platform/posix/MessageFraming.h"
 #include "platform/posix/PosixConsoleProcesses.h"
 #include "platform/posix/PosixSessionEvents.h"
-#include "platform/qt/QtMessageBoxes.h"
-#include "platform/qt/QtSoundPlayer.h"
-#include "platform/qt/QtTrayIcon.h"
 #include "platform/posix/RegistryFile.h"
 #include "platform/posix/RuntimeFolder.h"
 #include "platform/posix/SocketInstanceLocator.h"
 #include "platform/posix/SocketMessageServer.h"
+#include "platform/qt/ModuleSoundPlayer.h"
+#include "platform/qt/QtMessageBoxes.h"
+#include "platform/qt/QtTrayIcon.h"
+#include "platform/qt/SoundModule.h"
 #include "platform/sway/SwayIpc.h"
 #include "platform/sway/SwayScreenSource.h"
 #include "platform/tesseract/TesseractLanguages.h"
-#include "platform/tesseract/TesseractTextRecognizer.h"
+#include "platform/tesseract/TesseractModule.h"
+#include "platform/tesseract/TesseractModuleRecognizer.h"
 #include "platform/x11/X11WindowManager.h"
 #include "platform/x11/XcbConnection.h"
 #include "platform/x11/XcbHotKeys.h"
@@ -70,7 +74,8 @@ InstancePorts CreateInstancePorts() {
 }
 
 void PrepareToolkit() {
-    if (CurrentSession() == SessionKind::Wayland && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    if (CurrentSession() == SessionKind::Wayland &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
 }
@@ -103,7 +108,8 @@ DesktopPorts CreateDesktopPorts() {
     ports.Autostart = std::make_unique<XdgAutostart>();
     ports.Shell = std::make_unique<XdgDesktop>();
     ports.Boxes = std::make_unique<QtMessageBoxes>();
-    ports.Sound = std::make_unique<QtSoundPlayer>();
+    ports.Sound = std::make_unique<ModuleSoundPlayer>(
+        ModuleLocations(ExecutableDir(), QString::fromLatin1(kSoundModuleFile)));
     const SessionKind session = CurrentSession();
     if (session == SessionKind::Wayland) {
         // The session's X server sees the program's windows but none of the desktop's pixels,
@@ -125,8 +131,9 @@ DesktopPorts CreateDesktopPorts() {
     }
     ports.Session = std::make_unique<PosixSessionEvents>();
     ports.Server = std::make_unique<SocketMessageServer>(RuntimeFolder());
-    ports.Ocr = std::make_unique<TesseractTextRecognizer>(
-        TesseractTextRecognizer::DefaultDataFolder(), PreferredLanguagesFromEnvironment());
+    ports.Ocr = std::make_unique<TesseractModuleRecognizer>(
+        ModuleLocations(ExecutableDir(), QString::fromLatin1(kTesseractModuleFile)),
+        DefaultTesseractDataFolder(), PreferredLanguagesFromEnvironment());
     ports.Keys = CreateHotKeys(session);
     ports.Processes = std::make_unique<PosixConsoleProcesses>();
     ports.Http = std::make_unique<CurlHttpClient>();

@@ -8,9 +8,17 @@
 
 namespace dravemo {
 
-std::optional<SharedLibrary> SharedLibrary::Open(const std::string& path) {
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) return std::nullopt;
+std::optional<SharedLibrary> SharedLibrary::Open(const std::string& path, Unload unload,
+                                                 std::string* error) {
+    const int flags = RTLD_NOW | RTLD_LOCAL | (unload == Unload::Never ? RTLD_NODELETE : 0);
+    void* handle = ::dlopen(path.c_str(), flags);
+    if (handle == nullptr) {
+        if (error != nullptr) {
+            const char* reason = ::dlerror();
+            *error = reason != nullptr ? reason : "cannot be loaded";
+        }
+        return std::nullopt;
+    }
     return SharedLibrary(handle);
 }
 

@@ -5,6 +5,7 @@
 #include <unicode/uloc.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
 #include <cstdlib>
@@ -20,6 +21,13 @@ struct ScriptSuffix {
 };
 constexpr ScriptSuffix kScriptSuffixes[] = {
     {"sim", "Hans"}, {"tra", "Hant"}, {"cyrl", "Cyrl"}, {"latn", "Latn"}, {"frak", "Latf"},
+};
+
+const char* const kUsualDataFolders[] = {
+    "/usr/share/tesseract-ocr/5/tessdata",
+    "/usr/share/tesseract-ocr/4.00/tessdata",
+    "/usr/share/tessdata",
+    "/usr/local/share/tessdata",
 };
 
 // Data files that hold no language.
@@ -118,6 +126,37 @@ QStringList InstalledDataCodes(const QString& folder, const QStringList& preferr
     std::stable_sort(codes.begin(), codes.end(),
                      [&](const QString& a, const QString& b) { return rank(a) < rank(b); });
     return codes;
+}
+
+std::vector<TextRecognizer::Language> InstalledLanguages(const QString& folder,
+                                                         const QStringList& preferred,
+                                                         const QString& displayLanguage) {
+    std::vector<TextRecognizer::Language> languages;
+    for (const QString& code : InstalledDataCodes(folder, preferred)) {
+        if (auto language = LanguageOfDataCode(code, displayLanguage)) {
+            languages.push_back(*language);
+        }
+    }
+    return languages;
+}
+
+QString DataCodeOfLanguage(const QString& folder, const QStringList& preferred,
+                           const QString& languageTag) {
+    for (const QString& candidate : InstalledDataCodes(folder, preferred)) {
+        const auto installed = LanguageOfDataCode(candidate, {});
+        if (installed && installed->LanguageTag == languageTag) return candidate;
+    }
+    return {};
+}
+
+QString DefaultTesseractDataFolder() {
+    if (const char* prefix = std::getenv("TESSDATA_PREFIX"); prefix && *prefix) {
+        return QString::fromLocal8Bit(prefix);
+    }
+    for (const char* folder : kUsualDataFolders) {
+        if (QFileInfo(QString::fromLatin1(folder)).isDir()) return QString::fromLatin1(folder);
+    }
+    return QString::fromLatin1(kUsualDataFolders[0]);
 }
 
 QStringList PreferredLanguagesFromEnvironment() {

@@ -9,9 +9,7 @@
 #include <tesseract/resultiterator.h>
 
 #include <QDir>
-#include <QFileInfo>
 #include <cmath>
-#include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
@@ -20,16 +18,6 @@
 namespace dravemo {
 
 namespace {
-
-// Tesseract keeps coordinates in 16-bit integers.
-constexpr uint32_t kMaxDimension = 32767;
-
-const char* const kUsualDataFolders[] = {
-    "/usr/share/tesseract-ocr/5/tessdata",
-    "/usr/share/tesseract-ocr/4.00/tessdata",
-    "/usr/share/tessdata",
-    "/usr/local/share/tessdata",
-};
 
 struct TextDeleter {
     void operator()(char* text) const { delete[] text; }
@@ -63,44 +51,22 @@ TesseractTextRecognizer::TesseractTextRecognizer(QString dataFolder, QStringList
 
 TesseractTextRecognizer::~TesseractTextRecognizer() = default;
 
-QString TesseractTextRecognizer::DefaultDataFolder() {
-    if (const char* prefix = std::getenv("TESSDATA_PREFIX"); prefix && *prefix) {
-        return QString::fromLocal8Bit(prefix);
-    }
-    for (const char* folder : kUsualDataFolders) {
-        if (QFileInfo(QString::fromLatin1(folder)).isDir()) return QString::fromLatin1(folder);
-    }
-    return QString::fromLatin1(kUsualDataFolders[0]);
-}
-
 std::vector<TextRecognizer::Language> TesseractTextRecognizer::AvailableLanguages(
     const QString& displayLanguage) {
-    std::vector<Language> languages;
-    for (const QString& code : InstalledDataCodes(FDataFolder, FPreferred)) {
-        if (auto language = LanguageOfDataCode(code, displayLanguage)) {
-            languages.push_back(*language);
-        }
-    }
-    return languages;
+    return InstalledLanguages(FDataFolder, FPreferred, displayLanguage);
 }
 
-uint32_t TesseractTextRecognizer::MaxImageDimension() { return kMaxDimension; }
+uint32_t TesseractTextRecognizer::MaxImageDimension() { return kTesseractMaxDimension; }
 
 TextRecognizer::Page TesseractTextRecognizer::Recognize(const Language& language, Image image,
                                                         const std::atomic<bool>& cancel) {
-    QString code;
-    for (const QString& candidate : InstalledDataCodes(FDataFolder, FPreferred)) {
-        const auto installed = LanguageOfDataCode(candidate, {});
-        if (installed && installed->LanguageTag == language.LanguageTag) {
-            code = candidate;
-            break;
-        }
-    }
+    const QString code = DataCodeOfLanguage(FDataFolder, FPreferred, language.LanguageTag);
     if (code.isEmpty()) {
         throw std::runtime_error("No language data for " + language.LanguageTag.toStdString());
     }
-    if (image.Width < 1 || image.Height < 1 || static_cast<uint32_t>(image.Width) > kMaxDimension ||
-        static_cast<uint32_t>(image.Height) > kMaxDimension ||
+    if (image.Width < 1 || image.Height < 1 ||
+        static_cast<uint32_t>(image.Width) > kTesseractMaxDimension ||
+        static_cast<uint32_t>(image.Height) > kTesseractMaxDimension ||
         image.Pixels.size() != static_cast<size_t>(image.Width) * image.Height * 4) {
         throw std::runtime_error("The picture cannot be recognised at this size.");
     }

@@ -8,8 +8,13 @@
 #include <mutex>
 
 #include "platform/TextRecognizer.h"
+#include "platform/tesseract/TesseractLanguages.h"
 
 namespace dravemo {
+
+// The largest width or height of a picture Tesseract reads: it keeps coordinates in 16-bit
+// integers.
+inline constexpr uint32_t kTesseractMaxDimension = 32767;
 
 // Text recognition with Tesseract and the language data installed in one folder. The engine
 // of the last language used stays loaded for the next recognition.
@@ -20,7 +25,7 @@ public:
     ~TesseractTextRecognizer() override;
 
     // TESSDATA_PREFIX when set, else the first of the usual data folders that exists.
-    static QString DefaultDataFolder();
+    static QString DefaultDataFolder() { return DefaultTesseractDataFolder(); }
 
     std::vector<Language> AvailableLanguages(const QString& displayLanguage) override;
     uint32_t MaxImageDimension() override;

@@ -172,4 +172,22 @@ std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
     return names;
 }
 
+std::vector<std::string> MappedFiles(pid_t pid, const std::vector<std::string>& fragments) {
+    std::istringstream maps(ReadFile("/proc/" + std::to_string(pid) + "/maps"));
+    std::vector<std::string> found;
+    std::string line;
+    while (std::getline(maps, line)) {
+        const size_t path = line.find('/');
+        if (path == std::string::npos) continue;
+        const std::string file = line.substr(path);
+        const bool wanted = std::any_of(fragments.begin(), fragments.end(), [&](const auto& f) {
+            return file.find(f) != std::string::npos;
+        });
+        if (wanted && std::find(found.begin(), found.end(), file) == found.end()) {
+            found.push_back(file);
+        }
+    }
+    return found;
+}
+
 }  // namespace dravemo::test

@@ -89,4 +89,8 @@ private:
 // The file names in a folder, sorted.
 std::vector<std::string> FilesIn(const std::filesystem::path& folder);
 
+// The files mapped into the process `pid` (its /proc maps) whose path contains one of
+// `fragments`, each once.
+std::vector<std::string> MappedFiles(pid_t pid, const std::vector<std::string>& fragments);
+
 }  // namespace dravemo::test

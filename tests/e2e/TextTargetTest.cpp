@@ -51,6 +51,9 @@ TEST(TextTarget, ACaptureOfAWindowShowingTextWritesThatText) {
         "\"area\"=dword:00000003\r\n\"saveto\"=dword:00000006\r\n\"mouse\"=dword:00000000\r\n");
     auto dravemo = session.Start({"/start"});
     ASSERT_TRUE(session.WaitForInstance());
+    // The languages are listed from the data files: the recogniser loads at the first reading.
+    EXPECT_THAT(MappedFiles(dravemo->Pid(), {"libtesseract", "dravemo_tesseract"}),
+                ::testing::IsEmpty());
     for (const char* name : {"D-001.txt", "D-002.txt"}) {
         const auto file = session.Desktop() / name;
         // The request is answered once recognition has started; the file follows.
@@ -64,6 +67,8 @@ TEST(TextTarget, ACaptureOfAWindowShowingTextWritesThatText) {
                     ::testing::IsSupersetOf({"HELLO FROM DRAVEMO", "Invoice 4711 paid today"}));
     }
     EXPECT_EQ(FilesIn(session.Desktop()), (std::vector<std::string>{"D-001.txt", "D-002.txt"}));
+    EXPECT_THAT(MappedFiles(dravemo->Pid(), {"libtesseract", "dravemo_tesseract.so"}),
+                ::testing::SizeIs(2));
 }
 
 // A failed reading: the capture request ends once the user has closed the box, and the box

@@ -106,6 +106,8 @@ protected:
     QString chosenFolder;
     // Every web page window made, while it exists.
     std::vector<QPointer<FakeWebPageWindow>> webWindows;
+    // False: the web page module cannot be loaded, and no window is made.
+    bool webPageModule = true;
     ProgramPorts ports{registry,
                        autostart,
                        desktop,
@@ -130,7 +132,8 @@ protected:
                            folder = chosenFolder;
                            return true;
                        },
-                       [this](const WebPageWindowHooks& hooks) {
+                       [this](const WebPageWindowHooks& hooks) -> std::unique_ptr<WebPageWindow> {
+                           if (!webPageModule) return nullptr;
                            auto window = std::make_unique<FakeWebPageWindow>(hooks);
                            webWindows.push_back(window.get());
                            return window;

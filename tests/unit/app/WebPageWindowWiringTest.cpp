@@ -56,6 +56,29 @@ TEST_F(WebPageWindowWiring, TheUserClosingItSwitchesToFullScreen) {
     EXPECT_EQ(webWindows.size(), 1u) << "switching to full screen opens nothing";
 }
 
+// Without the web page module the mode cannot work: an error box names the missing file and
+// the capture goes back to the full screen.
+TEST_F(WebPageWindowWiring, AMissingModuleIsNamedAndTheModeFallsBackToFullScreen) {
+    webPageModule = false;
+    Store(QStringLiteral("area"), RegValue::Dword(cmActiveWindow));
+    auto w = Create();
+    Choose(w->ChkArea, cmWebPage);
+    EXPECT_EQ(w->FrmIExplorer(), nullptr);
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_TRUE(boxes.Boxes[0].Text.contains(QStringLiteral("dravemo_webpage.so")))
+        << boxes.Boxes[0].Text.toStdString();
+    EXPECT_TRUE(boxes.Boxes[0].Flags & mb::ICONERROR);
+    EXPECT_EQ(w->ChkArea->currentIndex(), cmFullScreen);
+    EXPECT_EQ(Stored("area"), RegValue::Dword(cmFullScreen));
+    EXPECT_TRUE(w->ChkArea->isEnabled());
+
+    // Once the module is there, choosing the mode again opens the window.
+    webPageModule = true;
+    Choose(w->ChkArea, cmWebPage);
+    ASSERT_EQ(webWindows.size(), 1u);
+    EXPECT_TRUE(webWindows[0]->isVisible());
+}
+
 TEST_F(WebPageWindowWiring, CaptureSavesTheWholePageAndAFailedOneSavesNothing) {
     QDir().mkpath(desktop.Folder);
     auto w = Create();
