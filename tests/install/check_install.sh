@@ -22,6 +22,9 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 sizes=(16 22 24 32 48 64 128 256)
 expected=(
   bin/dravemo
+  lib/dravemo/dravemo_webpage.so
+  lib/dravemo/dravemo_tesseract.so
+  lib/dravemo/dravemo_sound.so
   "share/applications/$id.desktop"
   "share/metainfo/$id.metainfo.xml"
   share/man/man1/dravemo.1
