@@ -31,8 +31,8 @@ SymbolInfo DistanceInfo(unsigned symbol) {
 
 // The codes of one block: literals and lengths, distances.
 struct BlockCodes {
-    HuffmanSkipTable Literals{10};
-    HuffmanSkipTable Distances{8};
+    HuffmanSkipTable<10> Literals;
+    HuffmanSkipTable<8> Distances;
 };
 
 // The codes of blocks with fixed codes.
@@ -66,7 +66,7 @@ bool ReadDynamicCodes(DeflateBitReader& in, BlockCodes& codes) {
         if (i % 16 == 0 && !in.Refill()) return false;
         lengthCodeLengths[kOrder[i]] = static_cast<uint8_t>(in.Take(3));
     }
-    HuffmanSkipTable lengthCodes(7);
+    HuffmanSkipTable<7> lengthCodes;
     if (!lengthCodes.Build(lengthCodeLengths, [](unsigned) {
             return SymbolInfo{SymbolKind::Plain, 0};
         })) {
@@ -106,12 +106,20 @@ bool ReadDynamicCodes(DeflateBitReader& in, BlockCodes& codes) {
 // Skips the coded data of a block up to and including its end code.
 bool SkipCodedData(DeflateBitReader& in, const BlockCodes& codes) {
     for (;;) {
-        // A literal or length code with its extra bits takes at most 20 bits, a distance
-        // code with its extra bits 28: one refill serves both.
+        // One refill serves a literal or length code with its extra bits (at most 20 bits)
+        // and a distance code with its extra bits (28), or three literals (15 each).
         if (!in.Refill()) return false;
-        const CodeEntry symbol = codes.Literals.Lookup(in.Peek());
+        CodeEntry symbol = codes.Literals.Lookup(in.Peek());
+        if (symbol.Kind == SymbolKind::Plain) {
+            in.Skip(symbol.Bits);
+            symbol = codes.Literals.Lookup(in.Peek());
+            if (symbol.Kind != SymbolKind::Plain) continue;
+            in.Skip(symbol.Bits);
+            symbol = codes.Literals.Lookup(in.Peek());
+            if (symbol.Kind == SymbolKind::Plain) in.Skip(symbol.Bits);
+            continue;
+        }
         in.Skip(symbol.Bits);
-        if (symbol.Kind == SymbolKind::Plain) continue;
         if (symbol.Kind == SymbolKind::End) return true;
         if (symbol.Kind != SymbolKind::Length) return false;
         const CodeEntry distance = codes.Distances.Lookup(in.Peek());

@@ -37,10 +37,9 @@ struct SymbolInfo {
 // the stream, what its symbol is and how many bits it takes with its extra bits, so that a
 // walk can skip it without decoding the extra bits. The next PrimaryBits bits of the stream
 // index the first table; longer codes continue in subtables.
+template <unsigned PrimaryBits>
 class HuffmanSkipTable {
 public:
-    explicit HuffmanSkipTable(unsigned primaryBits) : FPrimaryBits(primaryBits) {}
-
     // Builds the table for the code lengths of symbols 0..n-1; `info` tells what each symbol
     // is. False for lengths no code can have (more codes of a length than fit).
     template <typename Info>
@@ -60,7 +59,7 @@ public:
             next[length] = code;
         }
 
-        const uint32_t primarySize = 1u << FPrimaryBits;
+        const uint32_t primarySize = 1u << PrimaryBits;
         FEntries.assign(primarySize, CodeEntry{});
         FLong.clear();
         for (size_t symbol = 0; symbol < lengths.size(); ++symbol) {
@@ -70,7 +69,7 @@ public:
             const SymbolInfo what = info(static_cast<unsigned>(symbol));
             const CodeEntry entry{static_cast<uint8_t>(length + what.ExtraBits), what.Kind,
                                   static_cast<uint16_t>(symbol)};
-            if (length <= FPrimaryBits) {
+            if (length <= PrimaryBits) {
                 for (uint32_t i = reversed; i < primarySize; i += 1u << length) FEntries[i] = entry;
             } else {
                 FLong.push_back({reversed, length, entry});
@@ -79,7 +78,7 @@ public:
         // A subtable per first-lookup prefix of the longer codes, as wide as its longest code.
         for (const LongCode& c : FLong) {
             CodeEntry& link = FEntries[c.Reversed & (primarySize - 1)];
-            const auto bits = static_cast<uint8_t>(c.Length - FPrimaryBits);
+            const auto bits = static_cast<uint8_t>(c.Length - PrimaryBits);
             if (link.Kind != SymbolKind::Subtable) {
                 link = {bits, SymbolKind::Subtable, 0};
             } else if (bits > link.Bits) {
@@ -94,8 +93,8 @@ public:
         }
         for (const LongCode& c : FLong) {
             const CodeEntry link = FEntries[c.Reversed & (primarySize - 1)];
-            const unsigned rest = c.Length - FPrimaryBits;
-            for (uint32_t i = c.Reversed >> FPrimaryBits; i < (1u << link.Bits); i += 1u << rest) {
+            const unsigned rest = c.Length - PrimaryBits;
+            for (uint32_t i = c.Reversed >> PrimaryBits; i < (1u << link.Bits); i += 1u << rest) {
                 FEntries[link.Value + i] = c.Entry;
             }
         }
@@ -104,9 +103,10 @@ public:
 
     // The entry of the code at the start of `bits` (which hold at least 15 bits).
     CodeEntry Lookup(uint64_t bits) const {
-        const CodeEntry entry = FEntries[bits & ((1u << FPrimaryBits) - 1)];
-        if (entry.Kind != SymbolKind::Subtable) return entry;
-        return FEntries[entry.Value + ((bits >> FPrimaryBits) & ((1u << entry.Bits) - 1))];
+        const CodeEntry entry = FEntries[bits & ((1u << PrimaryBits) - 1)];
+        if (entry.Kind != SymbolKind::Subtable) [[likely]]
+            return entry;
+        return FEntries[entry.Value + ((bits >> PrimaryBits) & ((1u << entry.Bits) - 1))];
     }
 
 private:
@@ -123,7 +123,6 @@ private:
         return reversed;
     }
 
-    unsigned FPrimaryBits;
     std::vector<CodeEntry> FEntries;
     std::vector<LongCode> FLong;
 };
