@@ -58,7 +58,7 @@ count_capture() {
   wait "$DRAVEMO_PID" 2>/dev/null || true
   DRAVEMO_PID=
   # The summary line holds the total of every thread.
-  awk '/^summary:/ { print $2 }' "$WORK"/callgrind.* | awk '{ s += $1 } END { print s }'
+  awk '/^summary:/ { print $2 }' "$WORK"/callgrind.* | awk '{ s += $1 } END { printf "%.0f\n", s }'
 }
 
 printf '%-10s %-8s %-40s %16s %7s\n' size picture build instructions ratio

@@ -5,7 +5,8 @@
 # Full screen to PNG: Dravemo's capture against `scrot -o`, side by side in one run, on a
 # private virtual display showing a photo-like and a desktop-like picture at 1920x1080 and
 # 3840x2160. Dravemo is timed through its command socket, whose answer comes after the file
-# is written. Prints both medians of 7 captures and their ratio; no thresholds.
+# is written. Prints both medians of 7 captures, their ratio and the size of each program's
+# file; no thresholds.
 #
 #   bench/png_vs_scrot.sh              Release build in build-rel (configured and built here)
 #   DRAVEMO_BUILD=dir bench/...        another build folder holding dravemo and dravemo_send
@@ -39,7 +40,7 @@ now_ms() { echo $(( $(date +%s%N) / 1000 )); }
 # The median of the numbers on standard input (microseconds), printed in milliseconds.
 median_ms() { sort -n | awk '{ v[NR] = $1 } END { printf "%.1f", v[int((NR + 1) / 2)] / 1000 }'; }
 
-printf '%-10s %-8s %12s %12s %8s\n' size picture dravemo_ms scrot_ms ratio
+printf '%-10s %-8s %12s %12s %8s %14s %14s\n' size picture dravemo_ms scrot_ms ratio dravemo_bytes scrot_bytes
 for size in ${BENCH_SIZES:-1920x1080 3840x2160}; do
   start_virtual_display "${size}x24"
   home=$WORK/home-$size runtime=$WORK/run-$size
@@ -68,17 +69,19 @@ for size in ${BENCH_SIZES:-1920x1080 3840x2160}; do
       [ "$answer" = 1 ] || { echo "dravemo answered '$answer'" >&2; exit 1; }
       [ -n "$(ls "$home/Desktop")" ] || { echo "dravemo wrote no file" >&2; exit 1; }
       [ "$round" -gt 0 ] && echo $((end - start)) >>"$WORK/dravemo.times"
+      ours_bytes=$(stat -c %s "$home/Desktop"/*)
       rm -f "$home/Desktop"/*
       start=$(now_ms)
       "${PIN[@]}" scrot -o "$WORK/scrot.png"
       end=$(now_ms)
       [ "$round" -gt 0 ] && echo $((end - start)) >>"$WORK/scrot.times"
+      theirs_bytes=$(stat -c %s "$WORK/scrot.png")
       rm -f "$WORK/scrot.png"
     done
     ours=$(median_ms <"$WORK/dravemo.times")
     theirs=$(median_ms <"$WORK/scrot.times")
-    printf '%-10s %-8s %12s %12s %8s\n' "$size" "$picture" "$ours" "$theirs" \
-      "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')"
+    printf '%-10s %-8s %12s %12s %8s %14s %14s\n' "$size" "$picture" "$ours" "$theirs" \
+      "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')" "$ours_bytes" "$theirs_bytes"
   done
   kill "$DRAVEMO_PID" 2>/dev/null
   wait "$DRAVEMO_PID" 2>/dev/null || true

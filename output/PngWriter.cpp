@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "output/PngWriter.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <array>
@@ -23,7 +23,11 @@ namespace {
 
 // Image data is cut into IDAT chunks of at most this many bytes.
 constexpr size_t kMaxIdatBytes = 65535;
-constexpr int kDeflateLevel = 7;
+// libdeflate's fastest level writes photos and mixed screens as small as zlib's level 7, or
+// smaller, at a fraction of its time. Flat screen content (windows, text), whose sampled rows
+// it shrinks below a fifth, it writes up to a fifth larger, and all its levels up to 9 still
+// a few percent larger: such bands go to zlib's level 7.
+const DeflateLevel kDeflateLevel{1, 0.2, 7};
 constexpr uint8_t kFilterSub = 1;
 
 void PutUint32(std::vector<uint8_t>& out, uint32_t value) {
@@ -44,11 +48,10 @@ public:
         std::vector<uint8_t> head;
         PutUint32(head, static_cast<uint32_t>(size));
         head.insert(head.end(), type.begin(), type.begin() + 4);
-        uLong crc = crc32(0L, Z_NULL, 0);
-        crc = crc32(crc, head.data() + 4, 4);
-        if (size > 0) crc = crc32_z(crc, data, size);
+        uint32_t crc = libdeflate_crc32(0, head.data() + 4, 4);
+        if (size > 0) crc = libdeflate_crc32(crc, data, size);
         std::vector<uint8_t> tail;
-        PutUint32(tail, static_cast<uint32_t>(crc));
+        PutUint32(tail, crc);
         FSink(head.data(), head.size());
         if (size > 0) FSink(data, size);
         FSink(tail.data(), tail.size());

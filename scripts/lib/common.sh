@@ -10,7 +10,7 @@ BUILD_PACKAGES=(
   nlohmann-json3-dev
   libx11-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xfixes0-dev libxcb-keysyms1-dev libxcb-shape0-dev libxcb-record0-dev
   libsm-dev libice-dev
-  zlib1g-dev libjpeg62-turbo-dev libgif-dev
+  zlib1g-dev libdeflate-dev libjpeg62-turbo-dev libgif-dev
   libtesseract-dev libcurl4-openssl-dev libicu-dev
   # The Wayland test programs: the client library and the protocols they speak.
   libwayland-dev wayland-protocols plasma-wayland-protocols

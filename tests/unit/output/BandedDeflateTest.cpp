@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,9 +21,20 @@ void FillRow(int y, size_t rowBytes, uint8_t* out) {
     }
 }
 
-std::vector<uint8_t> AllRows(int rows, size_t rowBytes) {
-    std::vector<uint8_t> data(rows * rowBytes);
-    for (int y = 0; y < rows; ++y) FillRow(y, rowBytes, data.data() + y * rowBytes);
+// Random bytes: libdeflate stores them, so bands end with stored blocks.
+void NoiseRow(int y, size_t rowBytes, uint8_t* out) {
+    uint32_t state = static_cast<uint32_t>(y) * 2654435761u + 1;
+    for (size_t x = 0; x < rowBytes; ++x) {
+        state = state * 1664525u + 1013904223u;
+        out[x] = static_cast<uint8_t>(state >> 24);
+    }
+}
+
+using RowFill = void (*)(int y, size_t rowBytes, uint8_t* out);
+
+std::vector<uint8_t> AllRows(int first, int end, size_t rowBytes, RowFill fill) {
+    std::vector<uint8_t> data(static_cast<size_t>(end - first) * rowBytes);
+    for (int y = first; y < end; ++y) fill(y, rowBytes, data.data() + (y - first) * rowBytes);
     return data;
 }
 
@@ -50,36 +62,53 @@ std::vector<uint8_t> Inflate(const std::vector<uint8_t>& stream, size_t expected
     return out;
 }
 
+std::vector<uint8_t> Deflate(const DeflateRows& rows, const DeflateLevel& level,
+                             const DeflateBands& bands) {
+    std::vector<uint8_t> stream;
+    DeflateRowsToZlib(
+        rows, level,
+        [&stream](const uint8_t* data, size_t size) {
+            stream.insert(stream.end(), data, data + size);
+        },
+        bands);
+    return stream;
+}
+
 struct Case {
     const char* Name;
     int Rows;
     size_t RowBytes;
     unsigned Threads;
     size_t MaxBandBytes;
+    RowFill Fill = FillRow;
 };
 
 class BandedDeflateTest : public ::testing::TestWithParam<Case> {};
 
-// Whatever the cut, the stream (checksum included) inflates to exactly the rows and is about
-// as small as one zlib stream of the same level.
-TEST_P(BandedDeflateTest, IsOneZlibStreamOfTheRowsAsSmallAsASingleStream) {
+// Whatever the cut, the stream (checksum included) inflates to exactly the rows, and is about
+// as small as zlib's level 7 makes each band on its own: joining bands costs a few bytes.
+TEST_P(BandedDeflateTest, IsOneZlibStreamOfTheRowsAsSmallAsZlibMakesTheBands) {
     const Case& c = GetParam();
     const DeflateRows rows{c.Rows, c.RowBytes,
-                           [&c](int y, uint8_t* out) { FillRow(y, c.RowBytes, out); }};
-    std::vector<uint8_t> stream;
-    DeflateRowsToZlib(
-        rows, 7,
-        [&stream](const uint8_t* data, size_t size) { stream.insert(stream.end(), data, data + size); },
-        DeflateBands{c.Threads, c.MaxBandBytes});
+                           [&c](int y, uint8_t* out) { c.Fill(y, c.RowBytes, out); }};
+    const DeflateBands layout{c.Threads, c.MaxBandBytes};
+    const std::vector<uint8_t> stream = Deflate(rows, 7, layout);
 
-    const std::vector<uint8_t> data = AllRows(c.Rows, c.RowBytes);
+    const std::vector<uint8_t> data = AllRows(0, c.Rows, c.RowBytes, c.Fill);
     const std::vector<uint8_t> single = SingleStream(data, 7);
     ASSERT_GE(stream.size(), 6u);
     EXPECT_EQ(stream[0], single[0]);
     EXPECT_EQ(stream[1], single[1]) << "the header names the level's class";
     EXPECT_TRUE(Inflate(stream, data.size()) == data) << "inflated data differ";
-    const size_t bands = (c.Rows * c.RowBytes + c.MaxBandBytes - 1) / c.MaxBandBytes + c.Threads;
-    EXPECT_LE(double(stream.size()), 1.01 * double(single.size()) + 8.0 * double(bands));
+    const int bandRows = layout.RowsPerBand(c.Rows, c.RowBytes);
+    double alone = 0;
+    int bands = 0;
+    for (int first = 0; first < std::max(1, c.Rows); first += bandRows, ++bands) {
+        alone += double(
+            SingleStream(AllRows(first, std::min(c.Rows, first + bandRows), c.RowBytes, c.Fill), 7)
+                .size());
+    }
+    EXPECT_LE(double(stream.size()), 1.01 * alone + 8.0 * bands);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,12 +119,48 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"RowsWiderThanTheWindow", 12, 40000, 2, size_t{8} << 20},
                       Case{"MoreThreadsThanRows", 5, 700, 8, size_t{8} << 20},
                       Case{"NoRows", 0, 700, 2, size_t{8} << 20},
-                      Case{"BandsOfManySlices", 2000, 1000, 2, size_t{8} << 20},
-                      Case{"OneThreadIgnoresTheBandCap", 300, 5000, 1, 50000}),
+                      Case{"LargeBands", 2000, 1000, 2, size_t{8} << 20},
+                      Case{"OneThreadKeepsTheBandCap", 300, 5000, 1, 50000},
+                      Case{"StoredBands", 40, 30000, 3, size_t{8} << 20, NoiseRow}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// Bands of one short row end their last block at every bit of a byte; each join must still
+// lead the decoder to the next band's first block.
+TEST(BandedDeflate, JoinsBandsEndingAtAnyBit) {
+    for (size_t rowBytes = 1; rowBytes <= 40; ++rowBytes) {
+        for (const RowFill fill : {FillRow, NoiseRow}) {
+            const DeflateRows rows{
+                6, rowBytes, [rowBytes, fill](int y, uint8_t* out) { fill(y, rowBytes, out); }};
+            const std::vector<uint8_t> stream = Deflate(rows, 7, DeflateBands{6, size_t{8} << 20});
+            EXPECT_TRUE(Inflate(stream, 6 * rowBytes) == AllRows(0, 6, rowBytes, fill))
+                << "rows of " << rowBytes << " bytes";
+        }
+    }
+}
+
+// Bands whose sampled rows the main level shrinks below the flat share go to zlib, primed with
+// the rows before them; other bands stay with libdeflate. One flat band is exactly zlib's
+// deflate of the rows; flat bands after the first still inflate to the rows.
+TEST(BandedDeflate, GivesFlatBandsToZlib) {
+    const DeflateLevel flatToZlib(1, 0.5, 7);
+    const DeflateRows flat{400, 3000, [](int y, uint8_t* out) { FillRow(y, 3000, out); }};
+    const std::vector<uint8_t> one = Deflate(flat, flatToZlib, DeflateBands{1, size_t{8} << 20});
+    const std::vector<uint8_t> zlib = SingleStream(AllRows(0, 400, 3000, FillRow), 7);
+    ASSERT_GE(one.size(), 6u);
+    EXPECT_TRUE(std::equal(one.begin() + 2, one.end(), zlib.begin() + 2, zlib.end()))
+        << "not zlib's raw deflate";
+    const std::vector<uint8_t> banded = Deflate(flat, flatToZlib, DeflateBands{3, size_t{8} << 20});
+    EXPECT_TRUE(Inflate(banded, 400 * 3000) == AllRows(0, 400, 3000, FillRow));
+    EXPECT_LE(double(banded.size()), 1.01 * double(zlib.size()) + 24.0) << "bands not primed";
+
+    const DeflateRows noise{40, 30000, [](int y, uint8_t* out) { NoiseRow(y, 30000, out); }};
+    const DeflateBands layout{2, size_t{8} << 20};
+    EXPECT_TRUE(Deflate(noise, flatToZlib, layout) == Deflate(noise, 1, layout));
+}
+
 // Bands come in whole rounds of Threads, so no round leaves a processor idle: a 4K picture
-// of 25 MB on two threads is four bands of 540 rows, not three with the last one alone.
+// of 25 MB on two threads is four bands of 540 rows, not three with the last one alone. Every
+// band is held whole, so the cap holds for one thread too.
 TEST(BandedDeflate, CutsBandsInWholeRoundsUnderTheCap) {
     struct Cut {
         int Rows;
@@ -107,9 +172,9 @@ TEST(BandedDeflate, CutsBandsInWholeRoundsUnderTheCap) {
     const Cut cuts[] = {
         {2160, 3840 * 3 + 1, 2, size_t{8} << 20, 540},  // 3 bands by the cap, made 4
         {1080, 1920 * 3 + 1, 2, size_t{8} << 20, 540},  // under the cap: one per thread
-        {2160, 3840 * 3 + 1, 1, size_t{8} << 20, 2160}, // one thread: one band, no cap
+        {2160, 3840 * 3 + 1, 1, size_t{8} << 20, 720},  // one thread: the cap still holds
         {2160, 3840 * 3 + 1, 3, size_t{8} << 20, 720},
-        {5, 700, 8, size_t{8} << 20, 1},                // more threads than rows
+        {5, 700, 8, size_t{8} << 20, 1},  // more threads than rows
         {0, 700, 2, size_t{8} << 20, 1},
     };
     for (const Cut& c : cuts) {
@@ -126,7 +191,8 @@ TEST(BandedDeflate, PassesOnAnErrorOfAWorker) {
                                FillRow(y, 1000, out);
                            }};
     try {
-        DeflateRowsToZlib(rows, 7, [](const uint8_t*, size_t) {}, DeflateBands{4, size_t{8} << 20});
+        DeflateRowsToZlib(
+            rows, 7, [](const uint8_t*, size_t) {}, DeflateBands{4, size_t{8} << 20});
         FAIL() << "no error";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "row 77");
