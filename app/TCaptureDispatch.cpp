@@ -23,40 +23,35 @@ QString ErrorText(const std::exception_ptr& error) {
     }
 }
 
+// The refusal's text (also for no answer) or the missing service's, in the interface language.
+QString AccessText(ScreenAccessError::Reason reason, const QString& refused,
+                   const QString& unavailable) {
+    return TranslateText(reason == ScreenAccessError::Reason::Unavailable ? unavailable : refused);
+}
+
 }  // namespace
 
 QString ScreenAccessText(ScreenAccessError::Reason reason) {
-    switch (reason) {
-        case ScreenAccessError::Reason::Refused:
-        case ScreenAccessError::Reason::NoAnswer:
-            return TranslateText(QStringLiteral(
-                "The desktop did not allow Dravemo to take a screenshot, so nothing was "
-                "captured. Allow screenshots for Dravemo in the desktop's privacy settings (see "
-                "\"Wayland sessions\" in the README), then capture again."));
-        case ScreenAccessError::Reason::Unavailable:
-            break;
-    }
-    return TranslateText(QStringLiteral(
-        "This Wayland session has no screenshot service (the desktop portal's Screenshot "
-        "interface), so Dravemo cannot capture the screen. Install the xdg-desktop-portal "
-        "backend of your desktop, then start Dravemo again."));
+    return AccessText(
+        reason,
+        QStringLiteral("The desktop did not allow Dravemo to take a screenshot, so nothing was "
+                       "captured. Allow screenshots for Dravemo in the desktop's privacy settings "
+                       "(see \"Wayland sessions\" in the README), then capture again."),
+        QStringLiteral("This Wayland session has no screenshot service (the desktop portal's "
+                       "Screenshot interface), so Dravemo cannot capture the screen. Install the "
+                       "xdg-desktop-portal backend of your desktop, then start Dravemo again."));
 }
 
 QString ScreenRecordingAccessText(ScreenAccessError::Reason reason) {
-    switch (reason) {
-        case ScreenAccessError::Reason::Refused:
-        case ScreenAccessError::Reason::NoAnswer:
-            return TranslateText(QStringLiteral(
-                "The desktop did not allow Dravemo to record the screen, so nothing was "
-                "recorded. Allow Dravemo to share the screen when the desktop asks (see "
-                "\"Wayland sessions\" in the README), then start the recording again."));
-        case ScreenAccessError::Reason::Unavailable:
-            break;
-    }
-    return TranslateText(QStringLiteral(
-        "This Wayland session has no screen-sharing service (the desktop portal's ScreenCast "
-        "interface with PipeWire), so Dravemo cannot record the screen. Install the "
-        "xdg-desktop-portal backend of your desktop and PipeWire, then record again."));
+    return AccessText(
+        reason,
+        QStringLiteral("The desktop did not allow Dravemo to record the screen, so nothing was "
+                       "recorded. Allow Dravemo to share the screen when the desktop asks (see "
+                       "\"Wayland sessions\" in the README), then start the recording again."),
+        QStringLiteral("This Wayland session has no screen-sharing service (the desktop portal's "
+                       "ScreenCast interface with PipeWire), so Dravemo cannot record the screen. "
+                       "Install the xdg-desktop-portal backend of your desktop and PipeWire, then "
+                       "record again."));
 }
 
 int QualityFromText(const QString& text) {

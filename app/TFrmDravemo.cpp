@@ -38,11 +38,6 @@ namespace dravemo {
 
 TFrmDravemo* FrmDravemo = nullptr;
 
-namespace {
-// How long the end of the session waits for the encoder to finish a recording's file.
-constexpr int kEndSessionRecordingWaitMs = 5000;
-}  // namespace
-
 TFrmDravemo::TFrmDravemo(ProgramPorts& ports, const QString& firstArgument)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint),
@@ -221,7 +216,7 @@ void TFrmDravemo::WmUser(uint32_t param) {
 int32_t TFrmDravemo::WmQueryEndSession() {
     // A recording is finished first: an encoder killed with the session leaves an MP4 without
     // its index, which no player opens.
-    EndRecordingForExit(kEndSessionRecordingWaitMs);
+    EndRecordingForExit(kExitRecordingWaitMs);
     FCanClose = true;
     close();
     // The end of the session is never refused. A close already in progress (its "recording"

@@ -73,6 +73,9 @@ public:
     void RecordStop();
     // The 100 ms tick while recording: the elapsed time, and the tidying up after the end.
     void TmrRecTimer();
+    // How long the end of the session (or a quit) waits for the encoder to finish a recording's
+    // file.
+    static constexpr int kExitRecordingWaitMs = 5000;
     // At the end of the session: stops the recording, waits at most `waitMs` for the encoder
     // to finish the file (kills it after that) and leaves the window idle.
     void EndRecordingForExit(int waitMs);

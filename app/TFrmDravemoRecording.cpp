@@ -19,8 +19,6 @@ namespace dravemo {
 namespace {
 // What the time labels show while no recording runs.
 const QString kIdleTime = QStringLiteral("00:00:00");
-// How long a recording started during a quit has to finish its file.
-constexpr int kQuitRecordingWaitMs = 5000;
 // The setting that keeps the desktop's grant to stream the screen.
 const QString kStreamGrant = QStringLiteral("screencast_token");
 }  // namespace
@@ -81,7 +79,7 @@ void TFrmDravemo::RecordStart() {
     FStatus() = csBusy;
     // The program began to quit while the desktop was asked for the screen: the recording that
     // has just started ends at once, as the quit would have ended it.
-    if (FQuitting) EndRecordingForExit(kQuitRecordingWaitMs);
+    if (FQuitting) EndRecordingForExit(kExitRecordingWaitMs);
 }
 
 void TFrmDravemo::RecordStop() {

@@ -21,9 +21,8 @@ StreamRegion::StreamRegion(std::unique_ptr<ScreenStream> stream, const TRect& mo
     : FStream(std::move(stream)), FMonitor(monitor) {}
 
 bool StreamRegion::WaitForFirstFrame(std::chrono::milliseconds limit) {
-    uint8_t pixel[4];
     const auto end = std::chrono::steady_clock::now() + limit;
-    while (!FStream->CopyLatest({pixel, 1, 1, 4}, {})) {
+    while (FStream->FramesReceived() == 0) {
         if (FStream->Ended() || std::chrono::steady_clock::now() >= end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -5,10 +5,10 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
+#include "platform/EndNotice.h"
 #include "platform/ScreenStream.h"
 
 namespace dravemo {
@@ -16,22 +16,10 @@ namespace dravemo {
 // What a test sees of the stream it gave out, also after the recorder dropped it.
 struct FakeStreamState {
     std::atomic<bool> Open{true};
-    std::atomic<bool> Ended{false};
     // Frames the desktop has sent: a test adds one to show that the screen changed.
     std::atomic<uint64_t> Frames{1};
-    std::mutex Lock;
-    std::function<void()> EndedHandler;
-
-    // The desktop ends the stream: the handler is called on the caller's thread.
-    void End() {
-        std::function<void()> handler;
-        {
-            const std::lock_guard lock(Lock);
-            if (Ended.exchange(true)) return;
-            handler = std::exchange(EndedHandler, nullptr);
-        }
-        if (handler) handler();
-    }
+    // The desktop ends the stream with End.Mark(): the handler runs on the caller's thread.
+    EndNotice End;
 };
 
 // A stream whose every frame shows where each pixel is: blue the column, green the row (both
@@ -58,10 +46,9 @@ public:
         return true;
     }
     uint64_t FramesReceived() const override { return FState->Frames; }
-    bool Ended() const override { return FState->Ended; }
+    bool Ended() const override { return FState->End.Ended(); }
     void SetEndedHandler(std::function<void()> handler) override {
-        const std::lock_guard lock(FState->Lock);
-        FState->EndedHandler = std::move(handler);
+        FState->End.SetHandler(std::move(handler));
     }
     std::string RestoreToken() const override { return FToken; }
 

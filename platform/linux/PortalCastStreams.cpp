@@ -2,10 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/linux/PortalCastStreams.h"
 
-#include <atomic>
-#include <mutex>
 #include <stdexcept>
 
+#include "platform/EndNotice.h"
 #include "platform/pipewire/PipeWireStream.h"
 #include "platform/portal/PortalScreenCast.h"
 
@@ -21,8 +20,8 @@ public:
         const ScreenRect area = FCast->Area();
         if (area.Width > 0 && area.Height > 0) FMonitor = area;
         FFrames = std::make_unique<PipeWireStream>(FCast->TakeRemote(), FCast->Node());
-        FCast->SetClosedHandler([this] { Ended(); });
-        FFrames->SetEndedHandler([this] { Ended(); });
+        FCast->SetClosedHandler([this] { FEnd.Mark(); });
+        FFrames->SetEndedHandler([this] { FEnd.Mark(); });
     }
     ~PortalCastStream() override {
         // Frames stop before the session closes, and neither calls back any more.
@@ -42,36 +41,17 @@ public:
         return FFrames->CopyLatest(target, from);
     }
     uint64_t FramesReceived() const override { return FFrames->FramesReceived(); }
-    bool Ended() const override { return FEnded.load(); }
+    bool Ended() const override { return FEnd.Ended(); }
     void SetEndedHandler(std::function<void()> handler) override {
-        {
-            const std::lock_guard lock(FLock);
-            if (!FEnded.load()) {
-                FHandler = std::move(handler);
-                return;
-            }
-        }
-        if (handler) handler();
+        FEnd.SetHandler(std::move(handler));
     }
     std::string RestoreToken() const override { return FCast->RestoreToken().toStdString(); }
 
 private:
-    void Ended() {
-        std::function<void()> handler;
-        {
-            const std::lock_guard lock(FLock);
-            if (FEnded.exchange(true)) return;
-            handler = std::exchange(FHandler, nullptr);
-        }
-        if (handler) handler();
-    }
-
     std::unique_ptr<PortalScreenCast> FCast;
     ScreenRect FMonitor;
     std::unique_ptr<PipeWireStream> FFrames;
-    std::atomic<bool> FEnded{false};
-    std::mutex FLock;
-    std::function<void()> FHandler;
+    EndNotice FEnd;
 };
 
 }  // namespace

@@ -142,25 +142,10 @@ PipeWireStream::PipeWireStream(UniqueFd remote, uint32_t node)
 PipeWireStream::~PipeWireStream() = default;
 
 void PipeWireStream::SetEndedHandler(std::function<void()> handler) {
-    {
-        const std::lock_guard lock(FHandlerLock);
-        if (!FEnded.load()) {
-            FEndedHandler = std::move(handler);
-            return;
-        }
-    }
-    if (handler) handler();
+    FEnd.SetHandler(std::move(handler));
 }
 
-void PipeWireStream::MarkEnded() {
-    if (FEnded.exchange(true)) return;
-    std::function<void()> handler;
-    {
-        const std::lock_guard lock(FHandlerLock);
-        handler = std::exchange(FEndedHandler, nullptr);
-    }
-    if (handler) handler();
-}
+void PipeWireStream::MarkEnded() { FEnd.Mark(); }
 
 void PipeWireStream::FormatChanged(const spa_pod* param) {
     spa_video_info_raw info{};

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/EndNotice.h"
 #include "platform/pipewire/LatestFrame.h"
 #include "platform/posix/UniqueFd.h"
 
@@ -40,7 +41,7 @@ public:
     }
     uint64_t FramesReceived() const { return FFrame.Count(); }
     // Whether the stream failed or was disconnected.
-    bool Ended() const { return FEnded.load(); }
+    bool Ended() const { return FEnd.Ended(); }
     // Called once, on the PipeWire thread, when the stream ends.
     void SetEndedHandler(std::function<void()> handler);
 
@@ -80,9 +81,7 @@ private:
 
     std::atomic<int32_t> FWidth{0};
     std::atomic<int32_t> FHeight{0};
-    std::atomic<bool> FEnded{false};
-    std::mutex FHandlerLock;
-    std::function<void()> FEndedHandler;
+    EndNotice FEnd;
     LatestFrame FFrame;
 };
 

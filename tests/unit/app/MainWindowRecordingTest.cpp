@@ -307,7 +307,7 @@ TEST_F(StreamedRecording, TheDesktopEndingTheStreamStopsAndKeepsTheVideo) {
     w->ChkArea->setCurrentIndex(0);
     w->Start();
     ASSERT_TRUE(ProcessEventsUntil([&] { return w->LvlRecTime->text() == "00:00:01"; }));
-    std::thread desktop([&] { streams.Last->End(); });
+    std::thread desktop([&] { streams.Last->End.Mark(); });
     desktop.join();
     ASSERT_TRUE(BackToIdle(*w));
     EXPECT_GE(ReadMp4Summary(QString::fromStdString((home / "D-001.mp4").string())).VideoFrames, 30);

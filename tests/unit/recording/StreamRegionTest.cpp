@@ -75,9 +75,10 @@ TEST(StreamRegion, AStreamEndedBeforeItsFirstFrameIsNoFrame) {
     public:
         using FakeScreenStream::FakeScreenStream;
         bool CopyLatest(const PixelBuffer&, ScreenPoint) override { return false; }
+        uint64_t FramesReceived() const override { return 0; }
     };
     auto state = std::make_shared<FakeStreamState>();
-    state->End();
+    state->End.Mark();
     StreamRegion region(std::make_unique<Silent>(64, 64, "", state), {0, 0, 64, 64});
     EXPECT_FALSE(region.WaitForFirstFrame(std::chrono::hours(1)));
 }
